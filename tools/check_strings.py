@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Compare the built-in English string table with the German translation file.
+"""Compare the built-in English string table with the German translation file and
+with the names of its ids in MessageIds.h.
 
 Reports, and exits with 1 when there is any:
   - an id in one file that is missing or empty in the other, or an id twice in one file;
@@ -9,9 +10,12 @@ Reports, and exits with 1 when there is any:
     differ from the English text, or whose %1-style placeholders differ as a set;
   - a translation that loses or adds an "&" accelerator, a "&&", a line break, a
     trailing blank or the key after the tab of a menu text;
-  - two items of one menu with the same accelerator letter (English or German).
+  - two items of one menu with the same accelerator letter (English or German);
+  - in MessageIds.h: an id of the table without a name or with several, a name for an
+    id the table lacks, a name used twice, names out of id order, a name that is not
+    UpperCamelCase, or a comment that does not quote the start of the id's text.
 
-Usage: check_strings.py [--cpp FILE] [--ts FILE]
+Usage: check_strings.py [--cpp FILE] [--ts FILE] [--header FILE]
 """
 
 import argparse
@@ -23,6 +27,7 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_CPP = os.path.join(HERE, '..', 'src', 'settings', 'StringTableEnglish.cpp')
 DEFAULT_TS = os.path.join(HERE, '..', 'installation', 'languages', 'tarncps_de.ts')
+DEFAULT_HEADER = os.path.join(HERE, '..', 'src', 'settings', 'MessageIds.h')
 
 # Items of one menu (or the menu bar) share their accelerator keys.
 MENU_GROUPS = {
@@ -186,6 +191,92 @@ def parse_ts(path, problems):
     return entries
 
 
+# ---------------------------------------------------------------- id names
+
+NAME_LINE_RE = re.compile(r'^\s*(\w+)\s*=\s*(\d+)\s*,\s*//\s*"(.*)"\s*$')
+NAME_STYLE_RE = re.compile(r'^[A-Z][A-Za-z0-9]*$')
+QUOTE_ESCAPES = {'n': '\n', 'r': '\r', 't': '\t'}
+
+
+def parse_header(path, problems):
+    """Return the list of (line number, name, id, quoted text) of the enum of
+    namespace Msg, in file order; None when there is no such enum."""
+    with open(path, encoding='utf-8') as f:
+        lines = f.read().split('\n')
+    stripped = [line.strip() for line in lines]
+    try:
+        ns = stripped.index('namespace Msg {')
+        start = stripped.index('enum : int {', ns)
+        end = stripped.index('};', start)
+    except ValueError:
+        problems.append('%s: no "namespace Msg { enum : int { ... }; }"' % path)
+        return None
+    entries = []
+    for n in range(start + 1, end):
+        if not stripped[n]:
+            continue
+        m = NAME_LINE_RE.match(lines[n])
+        if not m:
+            problems.append('%s:%d: not of the form Name = id, // "text": %s' % (path, n + 1, stripped[n]))
+            continue
+        entries.append((n + 1, m.group(1), int(m.group(2)), m.group(3)))
+    return entries
+
+
+def decode_quote(quote):
+    """The text a comment quotes: \\n, \\r and \\t stand for their characters;
+    None for any other backslash."""
+    out = []
+    i = 0
+    while i < len(quote):
+        if quote[i] != '\\':
+            out.append(quote[i])
+            i += 1
+        elif quote[i + 1:i + 2] in QUOTE_ESCAPES:
+            out.append(QUOTE_ESCAPES[quote[i + 1]])
+            i += 2
+        else:
+            return None
+    return ''.join(out)
+
+
+def quotes_text(quote, text):
+    """True when quote is the whole text or, ending in "...", the start of it."""
+    if quote == text:
+        return True
+    return quote.endswith('...') and len(quote) > 3 and text.startswith(quote[:-3])
+
+
+def check_names(english, entries, where, problems):
+    names = {}
+    ids = {}
+    previous = None
+    for line, name, ident, quote in entries:
+        at = '%s:%d' % (where, line)
+        if name in names:
+            problems.append('%s: name %s is used twice (also line %d)' % (at, name, names[name]))
+        names.setdefault(name, line)
+        if not NAME_STYLE_RE.match(name):
+            problems.append('%s: name %s is not UpperCamelCase' % (at, name))
+        ids.setdefault(ident, []).append(name)
+        if previous is not None and ident <= previous:
+            problems.append('%s: id %d is not after id %d' % (at, ident, previous))
+        previous = ident
+        if ident not in english:
+            problems.append('%s: %s names id %d, which the English table lacks' % (at, name, ident))
+            continue
+        text = decode_quote(quote)
+        if text is None or not quotes_text(text, english[ident]):
+            problems.append('%s: the comment of %s does not quote the start of id %d\n'
+                            '    comment: "%s"\n    text:    %r' % (at, name, ident, quote, english[ident]))
+    for ident in sorted(english):
+        given = ids.get(ident, [])
+        if not given:
+            problems.append('%s: id %d has no name' % (where, ident))
+        elif len(given) > 1:
+            problems.append('%s: id %d has several names: %s' % (where, ident, ', '.join(given)))
+
+
 # ---------------------------------------------------------------- checks
 
 def key_after_tab(text):
@@ -238,10 +329,11 @@ def check_menus(table, lang, problems):
                 seen[letter] = ident
 
 
-def run(cpp_path, ts_path):
+def run(cpp_path, ts_path, header_path):
     problems = []
     cpp = parse_cpp(cpp_path, problems)
     ts = parse_ts(ts_path, problems)
+    names = parse_header(header_path, problems)
 
     english = {}
     previous = None
@@ -282,13 +374,16 @@ def run(cpp_path, ts_path):
 
     check_menus(english, 'English', problems)
     check_menus({i: v[1] for i, v in german.items()}, 'German', problems)
+    if names is not None:
+        check_names(english, names, os.path.basename(header_path), problems)
 
     for p in problems:
         print(p)
     if problems:
         print('%d problem(s)' % len(problems))
         return 1
-    print('%d ids, English table and German translation agree' % len(english))
+    print('%d ids, English table and German translation agree, each id has one name in %s'
+          % (len(english), os.path.basename(header_path)))
     return 0
 
 
@@ -296,8 +391,9 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument('--cpp', default=DEFAULT_CPP)
     ap.add_argument('--ts', default=DEFAULT_TS)
+    ap.add_argument('--header', default=DEFAULT_HEADER)
     args = ap.parse_args()
-    sys.exit(run(args.cpp, args.ts))
+    sys.exit(run(args.cpp, args.ts, args.header))
 
 
 if __name__ == '__main__':
