@@ -1,6 +1,8 @@
 #include "model/ProfileContext.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 CProfileContext::CProfileContext() = default;
 
@@ -24,35 +26,72 @@ void CProfileContext::SetDocument(XmlDocPtr document)
     m_document = std::move(document);
 }
 
+namespace {
+
+// Pairs every element of a tree with the element at the same place in an
+// exact copy of it.
+void PairElements(xmlNode *live, xmlNode *copy, std::vector<std::pair<xmlNode *, xmlNode *>> &pairs)
+{
+    pairs.emplace_back(live, copy);
+    for (xmlNode *a = live->children, *b = copy->children; a && b; a = a->next, b = b->next)
+        if (a->type == XML_ELEMENT_NODE)
+            PairElements(a, b, pairs);
+}
+
+} // namespace
+
 CProfileContext::Snapshot CProfileContext::TakeSnapshot(xmlDoc *document) const
 {
     Snapshot snapshot;
-    if (document) {
-        snapshot.document = document;
-        snapshot.copy = XmlDocPtr(xmlCopyDoc(document, 1), XmlDocDeleter());
+    xmlNode *root = document ? xmlDocGetRootElement(document) : nullptr;
+    if (!root)
+        return snapshot;
+    snapshot.m_document = document;
+    snapshot.m_copy = XmlDocPtr(xmlCopyDoc(document, 1), XmlDocDeleter());
+    xmlNode *copyRoot = snapshot.m_copy ? xmlDocGetRootElement(snapshot.m_copy.get()) : nullptr;
+    if (!copyRoot) {
+        snapshot.m_copy.reset();
+        return snapshot;
     }
+    PairElements(root, copyRoot, snapshot.m_elements);
     return snapshot;
 }
 
 void CProfileContext::Restore(const Snapshot &snapshot)
 {
-    xmlNode *root = snapshot.document ? xmlDocGetRootElement(snapshot.document) : nullptr;
-    xmlNode *saved = snapshot.copy ? xmlDocGetRootElement(snapshot.copy.get()) : nullptr;
-    if (!root || !saved)
+    if (snapshot.IsEmpty())
         return;
-    while (xmlNode *child = root->children) {
-        xmlUnlinkNode(child);
-        KeepDetached(child);
+    std::unordered_map<const xmlNode *, xmlNode *> liveOf; // copy -> live element
+    std::unordered_set<const xmlNode *> original;
+    for (const auto &[live, copy] : snapshot.m_elements) {
+        liveOf.emplace(copy, live);
+        original.insert(live);
     }
-    xmlFreePropList(root->properties);
-    root->properties = saved->properties ? xmlCopyPropList(root, saved->properties) : nullptr;
-    // The saved elements move over and take the namespace declarations that
-    // are in force under the root, so no declaration is repeated on them.
-    for (xmlNode *child = saved->children; child;) {
-        xmlNode *next = child->next;
-        xmlUnlinkNode(child);
-        xmlDOMWrapAdoptNode(nullptr, snapshot.copy.get(), child, snapshot.document, root, 0);
-        xmlAddChild(root, child);
-        child = next;
+
+    // First every element lets go of what it holds now, so that an element
+    // the rule moved elsewhere is free to go back where it was.
+    for (const auto &[live, copy] : snapshot.m_elements) {
+        while (xmlNode *child = live->children) {
+            xmlUnlinkNode(child);
+            if (original.count(child))
+                continue;
+            if (child->type == XML_ELEMENT_NODE)
+                KeepDetached(child); // the rule made it; a script object may hold it
+            else
+                xmlFreeNode(child);  // text and comments: nothing points at them
+        }
+    }
+    for (const auto &[live, copy] : snapshot.m_elements) {
+        xmlFreePropList(live->properties);
+        live->properties = copy->properties ? xmlCopyPropList(live, copy->properties) : nullptr;
+        for (xmlNode *child = copy->children; child; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE) {
+                xmlNode *element = liveOf.at(child);
+                xmlUnlinkNode(element); // it may still sit inside an element the rule made
+                xmlAddChild(live, element);
+            } else {
+                xmlAddChild(live, xmlDocCopyNode(child, snapshot.m_document, 1));
+            }
+        }
     }
 }

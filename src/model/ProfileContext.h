@@ -32,16 +32,27 @@ public:
     // tree yet; those still unattached when the profile closes are freed then.
     void KeepDetached(xmlNode *node) { m_detached.push_back(node); }
 
-    // A copy of a document's content, to put back when a rule fails.
-    struct Snapshot
+    // A copy of a document's content taken before a rule runs, to put back
+    // when the rule fails. It remembers which copied element stands for which
+    // live one, so that the live elements themselves get their old content
+    // back: data items and script objects that point at them stay valid.
+    class Snapshot
     {
-        xmlDoc *document = nullptr;
-        XmlDocPtr copy;
+    public:
+        Snapshot() = default;
+        bool IsEmpty() const { return !m_copy; }
+
+    private:
+        friend class CProfileContext;
+        xmlDoc *m_document = nullptr;
+        XmlDocPtr m_copy;
+        std::vector<std::pair<xmlNode *, xmlNode *>> m_elements; // live element, its copy
     };
     Snapshot TakeSnapshot(xmlDoc *document) const;
-    // Gives the document's root element the content of the snapshot again.
-    // The elements it held until now are kept (detached), since data items
-    // may still point at them.
+    // Puts every element the snapshot saw back in its place with its old
+    // attributes and children, in place. Elements the failed rule created are
+    // taken out and kept (detached), since script objects may still hold
+    // them; elements it removed are put back.
     void Restore(const Snapshot &snapshot);
 
 private:

@@ -173,12 +173,21 @@ bool CRadioDataModel::LoadProfile(const QString &textOrPath, bool isPath)
             throw CTarnCPSException::FromComponent(136, compileError.message, QStringLiteral("line %1").arg(compileError.line),
                                                    schemaPath, "CRadioDataModel::LoadProfile", __LINE__);
 
-        if (!InitialOperaDoc(textOrPath, isPath))
+        bool readable = false;
+        OperationState state = ReadOperationDoc(textOrPath, isPath, &readable);
+        if (!readable)
             RaiseLoadingError(textOrPath, isPath, QString(), 0, 0, QString(), __LINE__);
-        ApplyAddedFields(isPath);
+        // Until the profile has passed, nothing of the model changes: the
+        // new state is dropped again on every way out but the last.
+        struct DiscardUnlessAdopted
+        {
+            OperationState &state;
+            ~DiscardUnlessAdopted() { Discard(state); }
+        } guard{state};
+        ApplyAddedFields(state, isPath);
 
         // The profile as migrated is parsed again and validated.
-        const QString text = Xml::ToText(m_operation.get());
+        const QString text = Xml::ToText(state.operation.get());
         XmlParseError parseError;
         XmlDocPtr profile = Xml::ParseText(text, &parseError);
         if (!profile)
@@ -197,6 +206,7 @@ bool CRadioDataModel::LoadProfile(const QString &textOrPath, bool isPath)
                               violation.line, FindPosition(line, violation), line, __LINE__);
         }
 
+        Adopt(state);
         m_context->Schema().SetSchemaDocument(std::move(schemaDocument));
         m_context->SetDocument(std::move(profile));
         m_root = CDataItem(xmlDocGetRootElement(m_context->Document()), m_context);
@@ -209,44 +219,80 @@ bool CRadioDataModel::LoadProfile(const QString &textOrPath, bool isPath)
 
 bool CRadioDataModel::InitialOperaDoc(const QString &textOrPath, bool isPath)
 {
+    bool readable = false;
+    OperationState state = ReadOperationDoc(textOrPath, isPath, &readable);
+    if (readable)
+        Adopt(state);
+    return readable;
+}
+
+CRadioDataModel::OperationState CRadioDataModel::ReadOperationDoc(const QString &textOrPath, bool isPath, bool *readable)
+{
+    OperationState state;
+    *readable = false;
     try {
         QString text = textOrPath;
         if (isPath && !LoadTextFile(textOrPath, text))
-            return false;
+            return state;
         XmlParseError error;
-        XmlDocPtr operation = Xml::ParseText(text, &error);
-        if (!operation)
+        state.operation = Xml::ParseText(text, &error);
+        if (!state.operation)
             TARN_RAISE(135, QStringLiteral("File='%1'\nDesc: %2").arg(SourceName(textOrPath, isPath), error.reason),
                        "CRadioDataModel::InitialOperaDoc"); // "Invalid profile."
-        m_operation = std::move(operation);
 
-        xmlNode *factory = Xml::SelectSingle(m_operation.get(), QStringLiteral("//dfns:factory_setting"));
+        xmlNode *factory = Xml::SelectSingle(state.operation.get(), QStringLiteral("//dfns:factory_setting"));
         if (!factory)
             throw CTarnCPSException::FromComponent(136, QStringLiteral("no element matches"),
                                                    QStringLiteral("//dfns:factory_setting"), QStringLiteral("libxml2"),
                                                    "CRadioDataModel::InitialOperaDoc", __LINE__);
-        m_codeplugVersion = Xml::Attribute(factory, "codeplug_version").trimmed().toInt();
-        BuildAddedFieldList(m_codeplugVersion);
-        return true;
+        state.codeplugVersion = Xml::Attribute(factory, "codeplug_version").trimmed().toInt();
+        BuildAddedFieldList(state.codeplugVersion, state);
+        *readable = true;
+        return state;
     } catch (CTarnCPSException &e) {
+        Discard(state);
         e.AddCatchTrace("CRadioDataModel::InitialOperaDoc", __LINE__);
         throw;
     }
 }
 
-void CRadioDataModel::BuildAddedFieldList(int version)
+void CRadioDataModel::Adopt(OperationState &state)
+{
+    OperationState old;
+    old.keepNode = m_keepNode;
+    old.addedNode = m_addedNode;
+    m_operation = std::move(state.operation);
+    m_codeplugVersion = state.codeplugVersion;
+    m_keepNode = state.keepNode;
+    m_addedNode = state.addedNode;
+    m_addedFields = ElementChildren(m_addedNode);
+    state = OperationState();
+    Discard(old);
+}
+
+void CRadioDataModel::Discard(OperationState &state)
+{
+    for (xmlNode *node : {state.keepNode, state.addedNode})
+        if (node) {
+            xmlUnlinkNode(node);
+            xmlFreeNode(node);
+        }
+    state = OperationState();
+}
+
+void CRadioDataModel::BuildAddedFieldList(int version, OperationState &state)
 {
     xmlDoc *rules = CAppContext::Instance().Settings().UpDownGradeSetting();
     const QString region = CAppContext::Instance().RegionName();
     xmlDoc *aux = m_auxiliary.get();
     xmlNode *auxRoot = xmlDocGetRootElement(aux);
-    m_addedFields.clear();
     if (!rules || !Xml::IsPlainName(region))
         return;
 
     // keepNode: the fields a profile of this version has; the region's own
     // entries come before the common ones of the same name.
     xmlNode *keep = NewElement(aux, auxRoot, QStringLiteral("keepNode"));
+    state.keepNode = keep;
     const QString base = QStringLiteral("//dfns:CodePlugSetting/dfns:CPVer%1/").arg(version);
     for (xmlNode *entry : Xml::Select(rules, base + QStringLiteral("dfns:%1/dfns:*[@isExist='1']").arg(region)))
         xmlAddChild(keep, xmlDocCopyNode(entry, aux, 2));
@@ -257,6 +303,7 @@ void CRadioDataModel::BuildAddedFieldList(int version)
     // Every field some version has and this one lacks, the newest version
     // first; the first version element only tells what version 1 lacks.
     xmlNode *added = NewElement(aux, auxRoot, QStringLiteral("addField_G%1").arg(version));
+    state.addedNode = added;
     const std::vector<xmlNode *> versions = Xml::Select(rules, QStringLiteral("//dfns:CodePlugSetting/dfns:*"));
     for (int i = static_cast<int>(versions.size()) - 1; i >= 1; --i) {
         const QString exist = version == i + 1 ? QStringLiteral("0") : QStringLiteral("1");
@@ -269,13 +316,12 @@ void CRadioDataModel::BuildAddedFieldList(int version)
             }
         }
     }
-    m_addedFields = ElementChildren(added);
 }
 
-void CRadioDataModel::ApplyAddedFields(bool isPath)
+void CRadioDataModel::ApplyAddedFields(const OperationState &state, bool isPath)
 {
-    xmlDoc *doc = m_operation.get();
-    for (xmlNode *entry : m_addedFields) {
+    xmlDoc *doc = state.operation.get();
+    for (xmlNode *entry : ElementChildren(state.addedNode)) {
         const QString kind = Xml::NodeName(entry);
         if (kind == QLatin1String("CPField")) {
             const QString target = Xml::Attribute(entry, "nodename");

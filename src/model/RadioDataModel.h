@@ -31,7 +31,9 @@ public:
 
     // Loads a profile from a file (isPath) or from its text. True when it was
     // loaded and validated; false when the schema or the rule script is
-    // missing (message 315 shown); raises 135 or 136 otherwise.
+    // missing (message 315 shown); raises 135 or 136 otherwise. A load
+    // replaces all of the model's state or, when it fails, none of it: the
+    // profile open before stays open with its own migration state.
     bool LoadProfile(const QString &textOrPath, bool isPath);
     // Reads the profile into the operation document and builds the added-field
     // list for its codeplug version. False when the path cannot be read.
@@ -53,13 +55,28 @@ public:
     int frequencyScroll = 0;
 
 private:
-    void BuildAddedFieldList(int version);
-    void ApplyAddedFields(bool isPath);
+    // What reading a profile into an operation document yields, kept apart
+    // from the model until the whole load has succeeded.
+    struct OperationState
+    {
+        XmlDocPtr operation;
+        int codeplugVersion = 0;
+        xmlNode *keepNode = nullptr;  // in the auxiliary document
+        xmlNode *addedNode = nullptr; // in the auxiliary document; its children are the added fields
+    };
+    OperationState ReadOperationDoc(const QString &textOrPath, bool isPath, bool *readable);
+    void BuildAddedFieldList(int version, OperationState &state);
+    static void ApplyAddedFields(const OperationState &state, bool isPath);
+    // Makes the state the model's own and drops the one it replaces.
+    void Adopt(OperationState &state);
+    static void Discard(OperationState &state);
 
     std::shared_ptr<CProfileContext> m_context;
     CDataItem m_root;
     XmlDocPtr m_auxiliary;
     XmlDocPtr m_operation;
+    xmlNode *m_keepNode = nullptr;
+    xmlNode *m_addedNode = nullptr;
     std::vector<xmlNode *> m_addedFields;
     int m_codeplugVersion = 0;
     bool m_initialized = false;

@@ -1,4 +1,5 @@
 #include "model/ScriptHost.h"
+#include "model/ScriptWatchdog.h"
 #include "settings/ConfigStore.h"
 #include "settings/MessageSink.h"
 #include "settings/TarnCPSException.h"
@@ -22,10 +23,31 @@ QString PrepareSource(const QString &text)
     return source.replace(optionExplicit, QStringLiteral("'use strict';"));
 }
 
+// Calls a function and hands back what it returned or what it threw.
+// QJSValue::call gives back a thrown value as if it were the result, so a
+// hook that throws a string or a number would look like one that answered.
+const QString kGuardedCall = QStringLiteral(
+    "(function (f, args) {\n"
+    "    try { return { threw: false, value: f.apply(null, args) }; }\n"
+    "    catch (e) { return { threw: true, value: e }; }\n"
+    "})");
+
 } // namespace
 
 CScriptHost::CScriptHost() = default;
-CScriptHost::~CScriptHost() = default;
+
+CScriptHost::~CScriptHost()
+{
+    Shutdown();
+}
+
+void CScriptHost::Shutdown()
+{
+    m_guardedCall = QJSValue();
+    m_watchdog.reset();
+    m_engine.reset();
+    m_initialized = false;
+}
 
 QString CScriptHost::ScriptErrorText(const QJSValue &error)
 {
@@ -36,6 +58,14 @@ QString CScriptHost::ScriptErrorText(const QJSValue &error)
 void CScriptHost::ReportScriptError(const QJSValue &error)
 {
     ShowMessageText(ScriptErrorText(error), MB_OK);
+}
+
+void CScriptHost::ReportOverrun(const QString &what)
+{
+    ShowMessageText(QStringLiteral("IActiveScriptSite::OnScriptError()\n%1 did not finish within %2 ms and was stopped.")
+                        .arg(what)
+                        .arg(CallBoundMs()),
+                    MB_OK);
 }
 
 bool CScriptHost::Initialize()
@@ -49,6 +79,10 @@ bool CScriptHost::InitializeFromFile(const QString &path)
         m_engine = std::make_unique<QJSEngine>();
         if (!m_engine->globalObject().isObject())
             TARN_RAISE(137, QStringLiteral("creating the script engine failed"), kOperation);
+        m_watchdog = std::make_unique<CScriptWatchdog>(m_engine.get());
+        m_guardedCall = m_engine->evaluate(kGuardedCall);
+        if (!m_guardedCall.isCallable())
+            TARN_RAISE(137, QStringLiteral("creating the script engine failed"), kOperation);
     }
 
     QString text;
@@ -59,7 +93,14 @@ bool CScriptHost::InitializeFromFile(const QString &path)
 
     // Running the global code both compiles the script and starts it: a syntax
     // error is a failed parse, any other error a failed start.
+    m_watchdog->Arm(CallBoundMs());
     QJSValue result = m_engine->evaluate(PrepareSource(text), path, 1);
+    if (m_watchdog->Disarm()) {
+        if (m_engine->hasError())
+            m_engine->catchError();
+        ReportOverrun(QStringLiteral("The rule script's start"));
+        TARN_RAISE(137, QStringLiteral("SetScriptState failed"), kOperation);
+    }
     if (m_engine->hasError() || result.isError()) {
         QJSValue error = m_engine->hasError() ? m_engine->catchError() : result;
         ReportScriptError(error);
@@ -82,13 +123,28 @@ QJSValue CScriptHost::InvokeScriptFunction(const QString &name, const QJSValueLi
     if (!function.isCallable())
         return QJSValue();
 
-    QJSValue result = function.call(arguments);
-    if (m_engine->hasError() || result.isError()) {
-        ReportScriptError(m_engine->hasError() ? m_engine->catchError() : result);
+    QJSValue packed = m_engine->newArray(uint(arguments.size()));
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        packed.setProperty(quint32(i), arguments[i]);
+    m_watchdog->Arm(CallBoundMs());
+    const QJSValue outcome = m_guardedCall.call({function, packed});
+    if (m_watchdog->Disarm()) {
+        if (m_engine->hasError())
+            m_engine->catchError();
+        ReportOverrun(QStringLiteral("The rule %1").arg(name));
+        return QJSValue();
+    }
+    if (m_engine->hasError() || outcome.isError() || !outcome.isObject()) {
+        ReportScriptError(m_engine->hasError() ? m_engine->catchError() : outcome);
+        return QJSValue();
+    }
+    const QJSValue value = outcome.property(QStringLiteral("value"));
+    if (outcome.property(QStringLiteral("threw")).toBool()) {
+        ReportScriptError(value);
         return QJSValue();
     }
     *ok = true;
-    return result;
+    return value;
 }
 
 QJSValue CScriptHost::MakeRef(const QJSValue &value)

@@ -11,11 +11,19 @@
 // In-out arguments travel as reference boxes: an object whose property
 // `value` holds the argument; the script writes its answer into `value` and
 // the caller reads it back (MakeRef / RefValue).
+//
+// A call fails when the function throws anything at all (an Error, a string,
+// a number, an object) and when it runs longer than the call bound: a hook
+// that never returns is stopped by a watchdog instead of freezing the
+// program. The script's global code at start-up runs under the same bound.
 
 #include <QJSEngine>
 #include <QJSValue>
 #include <QString>
+#include <atomic>
 #include <memory>
+
+class CScriptWatchdog;
 
 class CScriptHost
 {
@@ -33,17 +41,19 @@ public:
     bool IsInitialized() const { return m_initialized; }
 
     // Calls a global function of the script. ok is false when the script does
-    // not define the name as a function (no message) or when the call raised a
-    // script error (after the script-error message).
+    // not define the name as a function (no message), or when the call threw
+    // or overran the call bound (after the script-error message).
     QJSValue InvokeScriptFunction(const QString &name, const QJSValueList &arguments, bool *ok);
 
     QJSEngine *Engine() { return m_engine.get(); }
     // Stops the engine and drops every script object.
-    void Shutdown()
-    {
-        m_engine.reset();
-        m_initialized = false;
-    }
+    void Shutdown();
+
+    // How long one call (or the start of the script) may run, for every host;
+    // 2 s unless changed (tests shorten it).
+    static constexpr int kDefaultCallBoundMs = 2000;
+    static void SetCallBoundMs(int ms) { s_callBoundMs = ms; }
+    static int CallBoundMs() { return s_callBoundMs; }
 
     QJSValue MakeRef(const QJSValue &value);
     static QJSValue RefValue(const QJSValue &ref) { return ref.property(QStringLiteral("value")); }
@@ -56,7 +66,13 @@ public:
 
 private:
     void ReportScriptError(const QJSValue &error);
+    void ReportOverrun(const QString &what);
 
     std::unique_ptr<QJSEngine> m_engine;
+    // Declared after the engine, so it stops before the engine goes.
+    std::unique_ptr<CScriptWatchdog> m_watchdog;
+    // (function, arguments) -> {threw, value}: catches whatever a call throws.
+    QJSValue m_guardedCall;
     bool m_initialized = false;
+    static inline std::atomic<int> s_callBoundMs{kDefaultCallBoundMs};
 };
