@@ -1,6 +1,6 @@
 #include "FuzzEnvironment.h"
 #include "settings/AppContext.h"
-#include "settings/MessageSink.h"
+#include "settings/UserPrompt.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,10 +9,11 @@
 
 namespace {
 
-class SilentSink : public MessageSink
+class SilentPrompt : public CUserPrompt
 {
 public:
     int Show(const QString &, unsigned style) override { return (style & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK; }
+    std::optional<QString> AskPassword() override { return std::nullopt; }
 };
 
 } // namespace
@@ -28,8 +29,8 @@ void SetUpFuzzEnvironment(int *argc, char ***argv)
         machine.setValue(QStringLiteral("InstallPath"), QStringLiteral(TARN_STAGE_DIR));
         machine.setValue(QStringLiteral("DefaultLanguage"), QStringLiteral("English"));
     }
-    static SilentSink sink;
-    SetMessageSink(&sink);
+    static SilentPrompt prompt;
+    SetAppPrompt(&prompt);
     CAppContext &app = CAppContext::Instance();
     app.Settings().LoadAll();
     app.SetRegionName(app.Settings().GetRegionName());

@@ -4,7 +4,7 @@
 #include "app/HelpViewer.h"
 #include "settings/AppContext.h"
 #include "settings/ConfigStore.h"
-#include "settings/MessageSink.h"
+#include "settings/UserPrompt.h"
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 
@@ -281,22 +281,22 @@ void CMainFrame::OnSelectLanguage(const QString &language)
     m_selectedLanguage = language;
     UpdateLanguageChecks();
     if (previous != language)
-        ShowMessage(kTextRestartForLanguage); // "You have to restart the CPS for this change to take effect."
+        AppPrompt().Tell(kTextRestartForLanguage); // "You have to restart the CPS for this change to take effect."
 }
 
 void CMainFrame::OnHelpContent()
 {
     const QString path = GetHelpFilePath();
     if (path.isEmpty()) {
-        ShowMessage(kTextNoHelpPath); // "Error: Can not find help file information in registry!"
+        AppPrompt().Tell(kTextNoHelpPath); // "Error: Can not find help file information in registry!"
         return;
     }
     if (!QFileInfo::exists(path)) {
-        ShowMessage(kTextNoHelpFile); // "Error: Can not find the help file!"
+        AppPrompt().Tell(kTextNoHelpFile); // "Error: Can not find the help file!"
         return;
     }
     if (!CHelpViewer::ShowDefaultTopic(path, this))
-        ShowMessage(kTextHelpInvalid); // "Error: Help File format is invalid!"
+        AppPrompt().Tell(kTextHelpInvalid); // "Error: Help File format is invalid!"
 }
 
 void CMainFrame::OnAbout()

@@ -1,12 +1,11 @@
 #include "app/TarnCPSApp.h"
-#include "app/GuiMessageSink.h"
+#include "app/GuiPrompt.h"
 #include "app/MainFrame.h"
 #include "app/SplashWindow.h"
 #include "model/ScriptHost.h"
 #include "settings/AppContext.h"
 #include "settings/ConfigStore.h"
 #include "settings/Installation.h"
-#include "settings/MessageSink.h"
 #include "settings/StringTable.h"
 
 #include <QApplication>
@@ -18,18 +17,18 @@ CTarnCPSApp::CTarnCPSApp()
 
 CTarnCPSApp::CTarnCPSApp(const Options &options)
     : m_options(options)
-    , m_sink(std::make_unique<CGuiMessageSink>())
+    , m_prompt(std::make_unique<CGuiPrompt>())
 {
     // The pictures are compiled into the program's library.
     Q_INIT_RESOURCE(resources);
     QApplication::setApplicationName(kAppName);
-    SetMessageSink(m_sink.get());
+    SetAppPrompt(m_prompt.get());
 }
 
 CTarnCPSApp::~CTarnCPSApp()
 {
     m_mainFrame.reset();
-    SetMessageSink(nullptr);
+    SetAppPrompt(nullptr);
 }
 
 bool CTarnCPSApp::InitInstance(const QStringList &arguments)
@@ -40,7 +39,7 @@ bool CTarnCPSApp::InitInstance(const QStringList &arguments)
 
     if (!CScriptHost::CheckScriptEngine()) {
         // "CPS needs vbscript engine to start. Please install vbscript engine before re-starting the %s."
-        ShowMessageText(FormatText(LoadString(381), {kAppName}));
+        AppPrompt().Tell(FormatText(LoadString(381), {kAppName}));
         return false;
     }
 
@@ -79,7 +78,7 @@ bool CTarnCPSApp::LoadLanguage()
         return true;
     SetCurrentLanguage(QStringLiteral("English"));
     // "The language resource file is missing. The CPS will start with English language version."
-    ShowMessageText(EnglishString(325));
+    AppPrompt().Tell(EnglishString(325));
     return true;
 }
 
@@ -90,7 +89,7 @@ bool CTarnCPSApp::ProcessCommandLine(const QStringList &arguments)
     const QStringList files = arguments.mid(1);
     if (files.isEmpty())
         return true;
-    ShowMessageText(QStringLiteral("%1\n\n%2").arg(files.front(), QStringLiteral("This version of the program cannot open profiles yet.")));
+    AppPrompt().Tell(QStringLiteral("%1\n\n%2").arg(files.front(), QStringLiteral("This version of the program cannot open profiles yet.")));
     return false;
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 class CMainFrame;
-class CGuiMessageSink;
+class CGuiPrompt;
 
 class CTarnCPSApp
 {
@@ -40,7 +40,7 @@ private:
     bool ProcessCommandLine(const QStringList &arguments);
 
     Options m_options;
-    std::unique_ptr<CGuiMessageSink> m_sink;
+    std::unique_ptr<CGuiPrompt> m_prompt;
     std::unique_ptr<CMainFrame> m_mainFrame;
     CMenuLocalizer m_menus;
 };

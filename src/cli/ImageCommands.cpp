@@ -8,7 +8,7 @@
 #include "model/ProfileImage.h"
 #include "model/RadioDataModel.h"
 #include "settings/Installation.h"
-#include "settings/MessageSink.h"
+#include "settings/UserPrompt.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
 
@@ -60,7 +60,7 @@ bool WriteImage(const QString &path, const VirtualCP &image)
 // followed by the trace.
 int Report(const CTarnCPSException &e)
 {
-    ShowMessage(e.MessageId());
+    AppPrompt().Tell(e.MessageId());
     PrintError(e.Trace().trimmed());
     return Failed;
 }

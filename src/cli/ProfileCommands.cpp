@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "model/ProfileFile.h"
 #include "settings/Installation.h"
+#include "settings/UserPrompt.h"
 #include "settings/TextFile.h"
 
 #include <QCommandLineParser>
@@ -39,7 +40,7 @@ bool LoadLanguageAndInstallation()
 bool CheckBeforeOpening(const QString &path)
 {
     QString trace;
-    if (CheckProfileCompatibility(path, &trace))
+    if (CheckProfileCompatibility(path, AppPrompt(), &trace))
         return true;
     if (!trace.isEmpty())
         PrintError(trace.trimmed());

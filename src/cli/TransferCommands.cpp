@@ -13,7 +13,7 @@
 // "The cable is busy: another copy of the program is using it." and exit
 // status 1, having sent nothing to the radio.
 
-#include "cli/CliDialogs.h"
+#include "cli/CliPrompt.h"
 #include "cli/Commands.h"
 #include "codeplug/RadioIdentity.h"
 #include "codeplug/VirtualCP.h"
@@ -23,7 +23,7 @@
 #include "radio/CableStatus.h"
 #include "radio/RadioSession.h"
 #include "radio/TransferChecks.h"
-#include "radio/TransferDialogs.h"
+#include "radio/RememberedPassword.h"
 #include "radio/TransferMessage.h"
 #include "radio/UsbCable.h"
 #include "settings/Installation.h"
@@ -365,15 +365,15 @@ int Read(const QStringList &arguments)
     const std::unique_ptr<CRadioRun> run = MakeRun(parser, common);
     if (!run)
         return Failed;
-    CCliDialogs dialogs(PasswordOption(parser, password), false);
+    CCliPrompt prompt(PasswordOption(parser, password), false);
 
     run->SetBusy(true);
     CRadioIdentity radio;
     if (!run->Identify(radio).ok)
         return Failed;
-    const CTransferVerdict verdict = CompleteIdentifyForRead(radio, run->Remembered(), dialogs);
+    const CTransferVerdict verdict = CompleteIdentifyForRead(radio, run->Remembered(), prompt);
     if (!verdict.proceed) {
-        verdict.Show(dialogs);
+        verdict.Show(prompt);
         return Failed;
     }
     VirtualCP image;
@@ -385,10 +385,10 @@ int Read(const QStringList &arguments)
     // the radio holds.
     if (parser.isSet(imageOption) && !WriteImageFile(parser.value(imageOption), image))
         return Failed;
-    if (DecideAfterRead(image, false, dialogs) != AfterReadAction::NewProfile)
+    if (DecideAfterRead(image, false, prompt) != AfterReadAction::NewProfile)
         return Failed;
     QString trace;
-    const std::unique_ptr<CRadioDataModel> model = NewProfileFromImage(image, dialogs, &trace);
+    const std::unique_ptr<CRadioDataModel> model = NewProfileFromImage(image, prompt, &trace);
     if (!model) {
         if (!trace.isEmpty())
             PrintError(trace.trimmed());
@@ -443,16 +443,16 @@ int Write(const QStringList &arguments)
     const std::unique_ptr<CRadioRun> run = MakeRun(parser, common);
     if (!run)
         return Failed;
-    CCliDialogs dialogs(PasswordOption(parser, password), parser.isSet(yes));
+    CCliPrompt prompt(PasswordOption(parser, password), parser.isSet(yes));
 
     run->SetBusy(true);
     CRadioIdentity radio;
     if (!run->Identify(radio).ok)
         return Failed;
     VirtualCP image;
-    const CTransferVerdict verdict = CompleteIdentifyForWrite(radio, &model, image, run->Remembered(), dialogs);
+    const CTransferVerdict verdict = CompleteIdentifyForWrite(radio, &model, image, run->Remembered(), prompt);
     if (!verdict.proceed) {
-        verdict.Show(dialogs);
+        verdict.Show(prompt);
         if (!verdict.trace.isEmpty())
             PrintError(verdict.trace.trimmed());
         return Failed;

@@ -1,6 +1,7 @@
 // tarncps-cli: the dealer's programming tool without windows, for scripts and
 // for checking profiles and images on a build machine.
 
+#include "cli/CliPrompt.h"
 #include "cli/Commands.h"
 #include "settings/StringTable.h"
 
@@ -61,6 +62,11 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarncps-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARN_VERSION));
+
+    // Every message of the core goes to standard error; questions outside a
+    // transfer are answered No.
+    static CCliPrompt prompt;
+    SetAppPrompt(&prompt);
 
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())

@@ -1,5 +1,5 @@
 #include "codeplug/DataAdaptor.h"
-#include "settings/MessageSink.h"
+#include "settings/UserPrompt.h"
 #include "settings/TarnCPSException.h"
 #include "settings/XmlDocument.h"
 
@@ -661,10 +661,10 @@ void CDataAdaptor::MakeChannelNamesDistinct(VirtualCP &image)
     }
 }
 
-int CDataAdaptor::VirtualCP2XML(const VirtualCP &image, QString &text)
+int CDataAdaptor::VirtualCP2XML(const VirtualCP &image, QString &text, CUserPrompt &prompt)
 {
     if (!image.HasValidSerial()) {
-        ShowMessage(376); // "Invalid serial number"
+        prompt.Tell(Msg::InvalidSerialNumber);
         return 0;
     }
 
@@ -685,7 +685,7 @@ int CDataAdaptor::VirtualCP2XML(const VirtualCP &image, QString &text)
     text = out.Take();
 
     if (!Xml::ParseText(text)) {
-        ShowMessage(391); // "Codeplug is corrupted"
+        prompt.Tell(Msg::CodeplugCorrupted);
         return 0;
     }
     return 1;

@@ -28,6 +28,7 @@
 //    and characters after the eighth are not used.
 
 #include "codeplug/RadioIdentity.h"
+#include "settings/UserPrompt.h"
 #include "codeplug/VirtualCP.h"
 
 #include <QString>
@@ -55,7 +56,8 @@ public:
     // on a copy of the image, so the caller's image keeps the names the radio
     // holds; the renamed names reach the radio again only through the
     // profile, which is where a write takes every channel name from.
-    static int VirtualCP2XML(const VirtualCP &image, QString &text);
+    // The two messages go to the prompt.
+    static int VirtualCP2XML(const VirtualCP &image, QString &text, CUserPrompt &prompt = AppPrompt());
 
     // The name step above, on an image: renames in place every slot among
     // the first `maxChannels` (at most 19) whose name field equals that of

@@ -4,7 +4,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-CProfileContext::CProfileContext() = default;
+CProfileContext::CProfileContext(CUserPrompt &prompt)
+    : m_prompt(prompt)
+    , m_script(&prompt)
+{
+}
 
 CProfileContext::~CProfileContext()
 {

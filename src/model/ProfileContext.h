@@ -11,15 +11,19 @@
 #include <memory>
 #include <vector>
 
+class CUserPrompt;
+
 class CProfileContext
 {
 public:
-    CProfileContext();
+    // Messages of the profile (script errors among them) go to the prompt.
+    explicit CProfileContext(CUserPrompt &prompt);
     ~CProfileContext();
     CProfileContext(const CProfileContext &) = delete;
     CProfileContext &operator=(const CProfileContext &) = delete;
 
     CScriptHost &Script() { return m_script; }
+    CUserPrompt &Prompt() { return m_prompt; }
     CSchemaInfo &Schema() { return m_schema; }
 
     xmlDoc *Document() const { return m_document.get(); }
@@ -58,6 +62,7 @@ public:
 private:
     // Declared first, destroyed last: the documents outlive the script engine
     // and the nodes its objects point at.
+    CUserPrompt &m_prompt;
     std::vector<XmlDocPtr> m_documents;
     XmlDocPtr m_document;
     std::vector<xmlNode *> m_detached;

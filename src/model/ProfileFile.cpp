@@ -1,7 +1,7 @@
 #include "model/ProfileFile.h"
 #include "model/RadioDataModel.h"
 #include "settings/AppContext.h"
-#include "settings/MessageSink.h"
+#include "settings/UserPrompt.h"
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
@@ -51,13 +51,13 @@ int LeadingInteger(const QString &text)
 
 } // namespace
 
-bool CheckProfileCompatibility(const QString &path, QString *trace)
+bool CheckProfileCompatibility(const QString &path, CUserPrompt &prompt, QString *trace)
 {
     QString text;
     try {
         if (!LoadTextFile(path, text))
             return false;
-        CRadioDataModel model;
+        CRadioDataModel model(&prompt);
         if (!model.LoadProfile(text, false))
             return false;
 
@@ -73,19 +73,20 @@ bool CheckProfileCompatibility(const QString &path, QString *trace)
             // "The CPS does not support this profile's region." [+ " " + "Please use the "%s"."]
             const auto product = app.RegionCodes().constFind(LeadingInteger(regionCode));
             if (product == app.RegionCodes().constEnd())
-                ShowMessage(310);
+                prompt.Tell(Msg::ProfileRegionNotSupported);
             else
-                ShowMessageText(LoadString(310) + QLatin1Char(' ') + FormatText(LoadString(503), {*product}));
+                prompt.Tell(LoadString(Msg::ProfileRegionNotSupported) + QLatin1Char(' ')
+                            + FormatText(LoadString(Msg::PleaseUse), {*product}));
             return false;
         }
         if (phase.startsWith(QLatin1Char('D')) || app.Settings().GetCPVersion() >= version)
             return true;
-        ShowMessage(342); // "Codeplug version of CPS and profile are incompatible! Please update your CPS."
+        prompt.Tell(Msg::ProfileCodeplugNewer);
         return false;
     } catch (const CTarnCPSException &e) {
         if (trace)
             *trace = e.Trace();
-        ShowMessage(e.MessageId());
+        prompt.Tell(e.MessageId());
         return false;
     }
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class CRadioDataModel;
+class CUserPrompt;
 
 // Writes FF FE and the scrambled text to a temporary file beside the target,
 // then renames it over the target, so a failed write never leaves half a
@@ -18,6 +19,7 @@ QString ProfileTextForSaving(CRadioDataModel &model);
 
 // Whether a profile or template may be opened here: it loads and validates,
 // its region is served and its codeplug version can be handled. Otherwise the
-// user has been told why; an error raised while loading is shown with the
-// text of its message id, and its trace is handed back in `trace`.
-bool CheckProfileCompatibility(const QString &path, QString *trace = nullptr);
+// user has been told why through the prompt; an error raised while loading is
+// shown with the text of its message id, and its trace is handed back in
+// `trace`.
+bool CheckProfileCompatibility(const QString &path, CUserPrompt &prompt, QString *trace = nullptr);

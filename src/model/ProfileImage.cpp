@@ -22,7 +22,7 @@ bool SetVirtualCPData(CRadioDataModel &model, const VirtualCP &image)
 {
     try {
         QString text;
-        if (!CDataAdaptor::VirtualCP2XML(image, text))
+        if (!CDataAdaptor::VirtualCP2XML(image, text, model.Prompt()))
             return false;
         text = CDataItem::ProcessChannelName(text);
         return model.LoadProfile(text, false);

@@ -3,7 +3,7 @@
 #include "model/ScriptNode.h"
 #include "settings/AppContext.h"
 #include "settings/ConfigStore.h"
-#include "settings/MessageSink.h"
+#include "settings/UserPrompt.h"
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
@@ -110,12 +110,17 @@ bool HasEntryNamed(xmlDoc *doc, xmlNode *parent, const QString &name)
 
 } // namespace
 
-CRadioDataModel::CRadioDataModel()
-    : m_context(std::make_shared<CProfileContext>())
+CRadioDataModel::CRadioDataModel(CUserPrompt *prompt)
+    : m_context(std::make_shared<CProfileContext>(prompt ? *prompt : AppPrompt()))
 {
 }
 
 CRadioDataModel::~CRadioDataModel() = default;
+
+CUserPrompt &CRadioDataModel::Prompt() const
+{
+    return m_context->Prompt();
+}
 
 xmlDoc *CRadioDataModel::ProfileDocument() const
 {
@@ -152,7 +157,7 @@ bool CRadioDataModel::LoadProfile(const QString &textOrPath, bool isPath)
         QString schemaText;
         const QString schemaPath = GetInstallPath() + QStringLiteral("/profiletemplate/DataProfile.xsd");
         if (!LoadTextFile(schemaPath, schemaText) || schemaText.isEmpty()) {
-            ShowMessage(315); // "Some files needed by CPS are not available.\nPlease reinstall CPS."
+            Prompt().Tell(Msg::ReinstallCps);
             return false;
         }
         // The compiler only drops comments and blank text from the document

@@ -16,11 +16,14 @@
 #include <vector>
 
 class CProfileContext;
+class CUserPrompt;
 
 class CRadioDataModel
 {
 public:
-    CRadioDataModel();
+    // The profile's messages (the installation's, the rule script's) go to
+    // the prompt; the program's own when none is given.
+    explicit CRadioDataModel(CUserPrompt *prompt = nullptr);
     ~CRadioDataModel();
     CRadioDataModel(const CRadioDataModel &) = delete;
     CRadioDataModel &operator=(const CRadioDataModel &) = delete;
@@ -49,6 +52,7 @@ public:
     int CodeplugVersion() const { return m_codeplugVersion; }
     // The migration entries of the loaded profile (CPField / CPTag elements).
     const std::vector<xmlNode *> &AddedFields() const { return m_addedFields; }
+    CUserPrompt &Prompt() const;
 
     // Where the RF frequency form keeps its selected row and scroll position.
     int frequencyRow = 0;

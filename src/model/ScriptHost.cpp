@@ -1,7 +1,7 @@
 #include "model/ScriptHost.h"
 #include "model/ScriptWatchdog.h"
 #include "settings/ConfigStore.h"
-#include "settings/MessageSink.h"
+#include "settings/UserPrompt.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
 
@@ -34,7 +34,10 @@ const QString kGuardedCall = QStringLiteral(
 
 } // namespace
 
-CScriptHost::CScriptHost() = default;
+CScriptHost::CScriptHost(CUserPrompt *prompt)
+    : m_prompt(prompt ? *prompt : AppPrompt())
+{
+}
 
 CScriptHost::~CScriptHost()
 {
@@ -57,15 +60,14 @@ QString CScriptHost::ScriptErrorText(const QJSValue &error)
 
 void CScriptHost::ReportScriptError(const QJSValue &error)
 {
-    ShowMessageText(ScriptErrorText(error), MB_OK);
+    m_prompt.Tell(ScriptErrorText(error));
 }
 
 void CScriptHost::ReportOverrun(const QString &what)
 {
-    ShowMessageText(QStringLiteral("IActiveScriptSite::OnScriptError()\n%1 did not finish within %2 ms and was stopped.")
-                        .arg(what)
-                        .arg(CallBoundMs()),
-                    MB_OK);
+    m_prompt.Tell(QStringLiteral("IActiveScriptSite::OnScriptError()\n%1 did not finish within %2 ms and was stopped.")
+                      .arg(what)
+                      .arg(CallBoundMs()));
 }
 
 bool CScriptHost::Initialize()
@@ -87,7 +89,7 @@ bool CScriptHost::InitializeFromFile(const QString &path)
 
     QString text;
     if (!LoadTextFile(path, text) || text.isEmpty()) {
-        ShowMessage(315); // "Some files needed by CPS are not available.\nPlease reinstall CPS."
+        m_prompt.Tell(Msg::ReinstallCps);
         return false;
     }
 

@@ -24,11 +24,13 @@
 #include <memory>
 
 class CScriptWatchdog;
+class CUserPrompt;
 
 class CScriptHost
 {
 public:
-    CScriptHost();
+    // Script errors are shown through the prompt (the program's own when none).
+    explicit CScriptHost(CUserPrompt *prompt = nullptr);
     ~CScriptHost();
     CScriptHost(const CScriptHost &) = delete;
     CScriptHost &operator=(const CScriptHost &) = delete;
@@ -68,6 +70,7 @@ private:
     void ReportScriptError(const QJSValue &error);
     void ReportOverrun(const QString &what);
 
+    CUserPrompt &m_prompt;
     std::unique_ptr<QJSEngine> m_engine;
     // Declared after the engine, so it stops before the engine goes.
     std::unique_ptr<CScriptWatchdog> m_watchdog;

@@ -3,7 +3,7 @@
 #include "radio/CableStatus.h"
 #include "radio/RadioMemoryMap.h"
 #include "radio/SystemLock.h"
-#include "radio/TransferDialogs.h"
+#include "radio/RememberedPassword.h"
 
 #include <QThread>
 

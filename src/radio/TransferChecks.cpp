@@ -5,27 +5,12 @@
 #include "model/RadioDataModel.h"
 #include "settings/AppContext.h"
 #include "settings/ProfileQueries.h"
+#include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 
 #include <algorithm>
 
 namespace {
-
-// String-table ids of the texts used here.
-enum : int {
-    kWrongPassword = 279,         // "The password is not correct. Please check it!"
-    kPleaseUse = 503,             // "Please use the "%s"."
-    kRadioRegionForRead = 2034,   // "The CPS does not support this radio's region."
-    kRadioRegionForWrite = 2035,  // "The CPS does not support this radio model."
-    kRadioCodeplugNewer = 2036,   // "Codeplug version of CPS and radio are incompatible! ..."
-    kNewOrOverwrite = 2037,       // "Do you want to create a new profile (Yes), overwrite ..."
-    kModelRegionDiffers = 2038,   // "The radio being programmed does not match the model ..."
-    kCloneIncompatible = 2039,    // "The current profile is not compatible with the radio."
-    kCodesBeyondRadio = 2040,     // "Some profile information is not supported by the host radio ..."
-    kRadioCodeplugOlder = 2041,   // "The radio you are programing has a lower version codeplug, ..."
-    kHighToLowTier = 2042,        // "When converting from high-tier radio to low-tier radio, ..."
-    kBandDiffers = 269,           // "Invalid frequency: This frequency is not supported by this radio."
-};
 
 // Channel slots the tier conversion may clear: the whole table.
 constexpr int kLastChannelSlot = VirtualCP::kChannelCount - 1;
@@ -82,11 +67,11 @@ CTransferVerdict CheckRadioRegion(const CRadioIdentity &radio, TransferOperation
     if (app.Settings().IsSupportedRegionCode(region))
         return CTransferVerdict::Go();
     if (operation == TransferOperation::Write)
-        return StopWith(kRadioRegionForWrite);
-    QString text = LoadString(kRadioRegionForRead);
+        return StopWith(Msg::RadioRegionForWrite);
+    QString text = LoadString(Msg::RadioRegionForRead);
     const auto product = app.RegionCodes().constFind(region.toInt());
     if (product != app.RegionCodes().constEnd())
-        text += QLatin1Char(' ') + FormatText(LoadString(kPleaseUse), {*product});
+        text += QLatin1Char(' ') + FormatText(LoadString(Msg::PleaseUse), {*product});
     return CTransferVerdict::Stop(text);
 }
 
@@ -94,7 +79,7 @@ CTransferVerdict CheckRadioCodeplugVersion(const CRadioIdentity &radio)
 {
     if (IsCodeplugVersionSupported(QChar::fromLatin1(char(radio.codeplugPhase)), radio.codeplugVersion))
         return CTransferVerdict::Go();
-    return StopWith(kRadioCodeplugNewer);
+    return StopWith(Msg::RadioCodeplugNewer);
 }
 
 CTransferVerdict CheckRadioCommon(const CRadioIdentity &radio, TransferOperation operation)
@@ -111,7 +96,7 @@ CTransferVerdict CheckProfileForRadio(const CDataItem &root, const CRadioIdentit
     const QString model = factory.GetAttributeValue(QStringLiteral("model")).toString();
 
     if (model.mid(6, 2) != QString::fromLatin1(radio.RegionText()))
-        return StopWith(kModelRegionDiffers);
+        return StopWith(Msg::ModelRegionDiffers);
 
     const CTransferVerdict version = CheckRadioCodeplugVersion(radio);
     if (!version.proceed)
@@ -119,23 +104,23 @@ CTransferVerdict CheckProfileForRadio(const CDataItem &root, const CRadioIdentit
 
     const quint16 clone = static_cast<quint16>(Number(factory, QStringLiteral("serial_clone_compatibility")));
     if (clone != radio.serialCloneCompatibility)
-        return StopWith(kCloneIncompatible);
+        return StopWith(Msg::CloneIncompatible);
 
     // Both as one-character texts; a zero byte is an empty text.
     const quint8 band = radio.modelCharacters[1];
     const QString radioBand = band ? QString(QChar::fromLatin1(char(band))) : QString();
     if (model.mid(1, 1) != radioBand)
-        return StopWith(kBandDiffers);
+        return StopWith(Msg::FrequencyNotSupported);
 
     const quint32 maxCodes = Number(Child(root, "limit"), QStringLiteral("maxCodes"));
     for (const quint32 highest : {122u, 213u}) {
         if (maxCodes > highest && radio.maxCode == highest && !AreCodesWithin(root, highest))
-            return StopWith(kCodesBeyondRadio);
+            return StopWith(Msg::CodesBeyondRadio);
     }
     return CTransferVerdict::Go();
 }
 
-bool ConvertTier(VirtualCP &image, const CRadioIdentity &radio, CTransferDialogs &dialogs)
+bool ConvertTier(VirtualCP &image, const CRadioIdentity &radio, CUserPrompt &prompt)
 {
     using Channel = VirtualCP::Channel;
     for (int slot = 0; slot < VirtualCP::kChannelCount; ++slot) {
@@ -149,7 +134,7 @@ bool ConvertTier(VirtualCP &image, const CRadioIdentity &radio, CTransferDialogs
     const int profileTier = ProfileTier(image);
     bool convertAnswered = false;
     if (profileTier > radioTier) {
-        if (dialogs.Ask(LoadString(kHighToLowTier), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (prompt.Ask(LoadString(Msg::HighToLowTier), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
         convertAnswered = true;
         if (image.Get(VirtualCP::kNumberChannels) > radioTier)
@@ -163,7 +148,7 @@ bool ConvertTier(VirtualCP &image, const CRadioIdentity &radio, CTransferDialogs
     }
 
     if (IsDisplayImage(image) && !radio.IsDisplayRadio()) {
-        if (!convertAnswered && dialogs.Ask(LoadString(kHighToLowTier), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (!convertAnswered && prompt.Ask(LoadString(Msg::HighToLowTier), MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
         // The buttons a rotary radio does not have.
         for (const int entry : {VirtualCP::kLowerLeftButEntry, VirtualCP::kUpperRightButEntry,
@@ -173,26 +158,26 @@ bool ConvertTier(VirtualCP &image, const CRadioIdentity &radio, CTransferDialogs
     return true;
 }
 
-bool PassPasswordGate(const CRadioIdentity &radio, CRememberedPassword &remembered, CTransferDialogs &dialogs)
+bool PassPasswordGate(const CRadioIdentity &radio, CRememberedPassword &remembered, CUserPrompt &prompt)
 {
     const QString password = QString::fromLatin1(radio.PasswordText());
     while (!password.isEmpty() && password != remembered.Text()) {
-        const std::optional<QString> entry = dialogs.AskPassword();
+        const std::optional<QString> entry = prompt.AskPassword();
         if (!entry)
             return false;
         if (*entry == password)
             remembered.Set(*entry);
         else
-            dialogs.ShowId(kWrongPassword, MB_OK | MB_ICONWARNING);
+            prompt.Tell(Msg::WrongPassword, MB_OK | MB_ICONWARNING);
     }
     return true;
 }
 
-bool WarnLowerCodeplug(const CDataItem &root, const CRadioIdentity &radio, CTransferDialogs &dialogs)
+bool WarnLowerCodeplug(const CDataItem &root, const CRadioIdentity &radio, CUserPrompt &prompt)
 {
     if (radio.codeplugVersion >= Number(Child(root, "factory_setting"), QStringLiteral("codeplug_version")))
         return false;
-    dialogs.ShowId(kRadioCodeplugOlder, MB_OK | MB_ICONINFORMATION);
+    prompt.Tell(Msg::RadioCodeplugOlder, MB_OK | MB_ICONINFORMATION);
     return true;
 }
 
@@ -209,18 +194,18 @@ void StampRadioIdentity(VirtualCP &image, const CRadioIdentity &radio)
 }
 
 CTransferVerdict CompleteIdentifyForRead(const CRadioIdentity &radio, CRememberedPassword &remembered,
-                                         CTransferDialogs &dialogs)
+                                         CUserPrompt &prompt)
 {
     const CTransferVerdict common = CheckRadioCommon(radio, TransferOperation::Read);
     if (!common.proceed)
         return common;
-    if (!PassPasswordGate(radio, remembered, dialogs))
+    if (!PassPasswordGate(radio, remembered, prompt))
         return CTransferVerdict::Stop();
     return CTransferVerdict::Go();
 }
 
 CTransferVerdict CompleteIdentifyForWrite(const CRadioIdentity &radio, CRadioDataModel *profile, VirtualCP &image,
-                                          CRememberedPassword &remembered, CTransferDialogs &dialogs)
+                                          CRememberedPassword &remembered, CUserPrompt &prompt)
 {
     const CTransferVerdict common = CheckRadioCommon(radio, TransferOperation::Write);
     if (!common.proceed)
@@ -236,11 +221,11 @@ CTransferVerdict CompleteIdentifyForWrite(const CRadioIdentity &radio, CRadioDat
         if (!fits.proceed)
             return fits;
         GetVirtualCPData(*profile, image, radio);
-        if (!ConvertTier(image, radio, dialogs))
+        if (!ConvertTier(image, radio, prompt))
             return CTransferVerdict::Stop();
-        if (!PassPasswordGate(radio, remembered, dialogs))
+        if (!PassPasswordGate(radio, remembered, prompt))
             return CTransferVerdict::Stop();
-        WarnLowerCodeplug(root, radio, dialogs);
+        WarnLowerCodeplug(root, radio, prompt);
         StampRadioIdentity(image, radio);
         return CTransferVerdict::Go();
     } catch (CTarnCPSException &e) {
@@ -249,10 +234,10 @@ CTransferVerdict CompleteIdentifyForWrite(const CRadioIdentity &radio, CRadioDat
     }
 }
 
-AfterReadAction DecideAfterRead(const VirtualCP &image, bool documentOpen, CTransferDialogs &dialogs)
+AfterReadAction DecideAfterRead(const VirtualCP &image, bool documentOpen, CUserPrompt &prompt)
 {
     if (documentOpen) {
-        switch (dialogs.Ask(LoadString(kNewOrOverwrite), MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        switch (prompt.Ask(LoadString(Msg::NewOrOverwrite), MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
             break;
         case IDNO:
@@ -263,31 +248,31 @@ AfterReadAction DecideAfterRead(const VirtualCP &image, bool documentOpen, CTran
     }
     try {
         QString text;
-        if (!CDataAdaptor::VirtualCP2XML(image, text))
+        if (!CDataAdaptor::VirtualCP2XML(image, text, prompt))
             return AfterReadAction::Nothing;
     } catch (const CTarnCPSException &e) {
-        dialogs.ShowId(e.MessageId());
+        prompt.Tell(e.MessageId());
         return AfterReadAction::Nothing;
     }
     return AfterReadAction::NewProfile;
 }
 
-std::unique_ptr<CRadioDataModel> NewProfileFromImage(const VirtualCP &image, CTransferDialogs &dialogs, QString *trace)
+std::unique_ptr<CRadioDataModel> NewProfileFromImage(const VirtualCP &image, CUserPrompt &prompt, QString *trace)
 {
-    auto model = std::make_unique<CRadioDataModel>();
-    if (!ReplaceProfileFromImage(*model, image, dialogs, trace))
+    auto model = std::make_unique<CRadioDataModel>(&prompt);
+    if (!ReplaceProfileFromImage(*model, image, prompt, trace))
         return nullptr;
     return model;
 }
 
-bool ReplaceProfileFromImage(CRadioDataModel &model, const VirtualCP &image, CTransferDialogs &dialogs, QString *trace)
+bool ReplaceProfileFromImage(CRadioDataModel &model, const VirtualCP &image, CUserPrompt &prompt, QString *trace)
 {
     try {
         return SetVirtualCPData(model, image);
     } catch (const CTarnCPSException &e) {
         if (trace)
             *trace = e.Trace();
-        dialogs.ShowId(e.MessageId());
+        prompt.Tell(e.MessageId());
         return false;
     }
 }

@@ -3,7 +3,7 @@
 // read: whether the radio and the open profile go together, the radio's
 // password, the changes a write image needs to fit the radio, and the
 // profile made from a read image. No windows: questions, the password
-// prompt and messages go through CTransferDialogs, and every step answers
+// prompt and messages go through the prompt, and every step answers
 // what the caller has to do next.
 //
 // A stop means: clear the busy flags, then show the verdict's message when
@@ -18,7 +18,8 @@
 
 #include "codeplug/RadioIdentity.h"
 #include "codeplug/VirtualCP.h"
-#include "radio/TransferDialogs.h"
+#include "radio/RememberedPassword.h"
+#include "settings/UserPrompt.h"
 
 #include <QString>
 
@@ -44,10 +45,10 @@ struct CTransferVerdict
         return {false, message, trace};
     }
     // Shows the message, if there is one.
-    void Show(CTransferDialogs &dialogs) const
+    void Show(CUserPrompt &prompt) const
     {
         if (!message.isEmpty())
-            dialogs.ShowText(message, MB_OK | MB_ICONWARNING);
+            prompt.Tell(message, MB_OK | MB_ICONWARNING);
     }
 };
 
@@ -98,20 +99,20 @@ CTransferVerdict CheckProfileForRadio(const CDataItem &root, const CRadioIdentit
 //     just answered Yes; then button entries 5, 8 and 9 become 0.
 // False when a question was answered No (stop, no message): the image may
 // then already carry the code changes of step 1.
-bool ConvertTier(VirtualCP &image, const CRadioIdentity &radio, CTransferDialogs &dialogs);
+bool ConvertTier(VirtualCP &image, const CRadioIdentity &radio, CUserPrompt &prompt);
 
 // The password gate: passed at once when the radio has no password or its
 // password equals the remembered one (letter case counts). Otherwise the
 // prompt is shown: the right entry becomes the remembered password and the
 // gate passes; a wrong one shows "The password is not correct. Please check
 // it!" and the prompt comes again; Cancel answers false.
-bool PassPasswordGate(const CRadioIdentity &radio, CRememberedPassword &remembered, CTransferDialogs &dialogs);
+bool PassPasswordGate(const CRadioIdentity &radio, CRememberedPassword &remembered, CUserPrompt &prompt);
 
 // Shows "The radio you are programing has a lower version codeplug, some new
 // features can not be used after writing." when the radio's codeplug version
 // is below the profile's codeplug_version; true when it did. The write goes
 // on either way.
-bool WarnLowerCodeplug(const CDataItem &root, const CRadioIdentity &radio, CTransferDialogs &dialogs);
+bool WarnLowerCodeplug(const CDataItem &root, const CRadioIdentity &radio, CUserPrompt &prompt);
 
 // Stamps the image with the radio's identity: firmware characters (0x00-0x02)
 // = identity bytes 8-10, model (0x06-0x0D) = identity bytes 0-7, and maxCodes
@@ -123,7 +124,7 @@ void StampRadioIdentity(VirtualCP &image, const CRadioIdentity &radio);
 // A read: the common checks, then the password gate. Go on means: open the
 // progress dialog in read mode. A cancelled gate stops without a message.
 CTransferVerdict CompleteIdentifyForRead(const CRadioIdentity &radio, CRememberedPassword &remembered,
-                                         CTransferDialogs &dialogs);
+                                         CUserPrompt &prompt);
 
 // A write of the active profile (nullptr, or a model without a loaded
 // profile, when no document window is active): the common checks; `image`
@@ -134,7 +135,7 @@ CTransferVerdict CompleteIdentifyForRead(const CRadioIdentity &radio, CRemembere
 // `image`. An error of the data model while the profile is read or converted
 // stops with the text of its message id and its trace.
 CTransferVerdict CompleteIdentifyForWrite(const CRadioIdentity &radio, CRadioDataModel *profile, VirtualCP &image,
-                                          CRememberedPassword &remembered, CTransferDialogs &dialogs);
+                                          CRememberedPassword &remembered, CUserPrompt &prompt);
 
 // ---- after a read ----
 
@@ -150,18 +151,18 @@ enum class AfterReadAction {
 // profile (Yes), overwrite the currently selected profile (No) or cancel
 // it?"; a new profile is only offered when the image converts into profile
 // text (the conversion shows its own message, 376 or 391, through the
-// message sink when it does not).
-AfterReadAction DecideAfterRead(const VirtualCP &image, bool documentOpen, CTransferDialogs &dialogs);
+// prompt when it does not).
+AfterReadAction DecideAfterRead(const VirtualCP &image, bool documentOpen, CUserPrompt &prompt);
 
 // The new document from a radio image: its profile text, channels with empty
 // names named, loaded with the path flag clear. Nothing when the image or
 // the profile is refused (their messages shown) or an error is raised (its
-// message shown through `dialogs`, its trace in *trace). The caller marks the
+// message shown through the prompt, its trace in *trace). The caller marks the
 // new document modified.
-std::unique_ptr<CRadioDataModel> NewProfileFromImage(const VirtualCP &image, CTransferDialogs &dialogs,
+std::unique_ptr<CRadioDataModel> NewProfileFromImage(const VirtualCP &image, CUserPrompt &prompt,
                                                      QString *trace = nullptr);
 
 // The same into the active document's model, replacing its profile. False as
 // above.
-bool ReplaceProfileFromImage(CRadioDataModel &model, const VirtualCP &image, CTransferDialogs &dialogs,
+bool ReplaceProfileFromImage(CRadioDataModel &model, const VirtualCP &image, CUserPrompt &prompt,
                              QString *trace = nullptr);

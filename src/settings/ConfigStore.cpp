@@ -1,7 +1,7 @@
 #include "settings/ConfigStore.h"
 #include "settings/AppContext.h"
 #include "settings/DealerInfo.h"
-#include "settings/MessageSink.h"
+#include "settings/UserPrompt.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,14 +203,14 @@ bool CheckConfiguration()
     // The user keys: the store's folder and file stand for Software\Velmora,
     // the product key and its Language sub-key.
     if (!ConfigStore::EnsureUserStore()) {
-        ShowMessage(130); // "Fatal registry Error, the application will be closed!"
+        AppPrompt().Tell(Msg::FatalRegistryError);
         return false;
     }
 
     if (GetCurrentLanguage().isEmpty()) {
         const QString language = GetDefaultLanguage();
         if (language.isEmpty()) {
-            ShowMessage(130);
+            AppPrompt().Tell(Msg::FatalRegistryError);
             return false;
         }
         if (!SetCurrentLanguage(language))
@@ -220,7 +220,7 @@ bool CheckConfiguration()
     if (GetShowContextHelp() == -1) {
         const int machine = GetMachineShowContextHelp();
         if (machine == -1) {
-            ShowMessage(130);
+            AppPrompt().Tell(Msg::FatalRegistryError);
             return false;
         }
         if (!SetShowContextHelp(machine == 1 ? 1 : 0))

@@ -1,7 +1,7 @@
 #include "settings/Installation.h"
 #include "settings/AppContext.h"
 #include "settings/ConfigStore.h"
-#include "settings/MessageSink.h"
+#include "settings/UserPrompt.h"
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 
@@ -19,7 +19,7 @@ bool LoadInstallation()
         for (const char *file : {"DataProfile.js", "DataProfile.xsd"}) {
             QFile probe(templates + QLatin1String(file));
             if (!probe.open(QIODevice::ReadOnly)) {
-                ShowMessage(315); // "Some files needed by CPS are not available.\nPlease reinstall CPS."
+                AppPrompt().Tell(Msg::ReinstallCps);
                 return false;
             }
         }
@@ -28,7 +28,7 @@ bool LoadInstallation()
         // A setting document that reads but lacks what the lookups need is as
         // broken as one that does not parse.
         qWarning("%s", e.what());
-        ShowMessage(315);
+        AppPrompt().Tell(Msg::ReinstallCps);
         return false;
     }
     return app.Settings().LoadModelRegions(app.RegionCodes());

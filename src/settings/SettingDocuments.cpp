@@ -1,6 +1,6 @@
 #include "settings/SettingDocuments.h"
 #include "settings/ConfigStore.h"
-#include "settings/MessageSink.h"
+#include "settings/UserPrompt.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
 
@@ -27,13 +27,13 @@ XmlDocPtr CSettingDocuments::LoadSettingDoc(const QString &fileName, bool fromLi
     try {
         QString text;
         if (!LoadTextFile(path, text)) {
-            ShowMessage(315); // "Some files needed by CPS are not available.\nPlease reinstall CPS."
+            AppPrompt().Tell(Msg::ReinstallCps);
             return nullptr;
         }
         XmlParseError error;
         XmlDocPtr doc = Xml::ParseText(text, &error);
         if (!doc) {
-            ShowMessage(315);
+            AppPrompt().Tell(Msg::ReinstallCps);
             return nullptr;
         }
         return doc;

@@ -168,7 +168,7 @@ TEST_F(Startup, GoodInstallationStartsInEnglish)
 {
     config.InstallMachineLevel(StagedInstallation());
     CTarnCPSApp app(kQuiet);
-    CapturingSink sink;
+    CapturingPrompt sink;
     ASSERT_TRUE(app.InitInstance(kPlainStart));
     EXPECT_TRUE(sink.texts.isEmpty()) << Joined(sink.texts);
 
@@ -211,7 +211,7 @@ TEST_F(Startup, GermanWithItsResourceStartsInGerman)
     config.InstallMachineLevel(StagedInstallation());
     config.WriteUser(QStringLiteral("CurrentLanguage"), QStringLiteral("German"));
     CTarnCPSApp app(kQuiet);
-    CapturingSink sink;
+    CapturingPrompt sink;
     ASSERT_TRUE(app.InitInstance(kPlainStart));
     EXPECT_TRUE(sink.texts.isEmpty()) << Joined(sink.texts);
 
@@ -254,7 +254,7 @@ TEST_F(Startup, UnloadableLanguageResourceFallsBackToEnglishWithMessage325)
         config.WriteUser(QStringLiteral("CurrentLanguage"), QString::fromLatin1(c.language));
 
         CTarnCPSApp app(kQuiet);
-        CapturingSink sink;
+        CapturingPrompt sink;
         const bool started = app.InitInstance(kPlainStart);
         EXPECT_TRUE(started);
         EXPECT_EQ(sink.texts, QStringList{EnglishString(325)});
@@ -314,7 +314,7 @@ TEST_F(Startup, FailuresEndTheStartWithTheirMessage)
         c.prepare(config, install);
 
         CTarnCPSApp app(CTarnCPSApp::Options{0, true});
-        CapturingSink sink;
+        CapturingPrompt sink;
         EXPECT_FALSE(app.InitInstance(kPlainStart));
         EXPECT_EQ(sink.texts, QStringList{LoadString(c.message)});
         EXPECT_EQ(app.MainFrame(), nullptr);
@@ -334,7 +334,7 @@ TEST_F(Startup, FileOnTheCommandLineEndsTheStartWithAMessage)
     config.InstallMachineLevel(StagedInstallation());
     QTemporaryDir dir;
     CTarnCPSApp app(CTarnCPSApp::Options{0, true});
-    CapturingSink sink;
+    CapturingPrompt sink;
     EXPECT_FALSE(app.InitInstance({QStringLiteral("tarncps"), dir.filePath(QStringLiteral("ZRD41610.ra9"))}));
     EXPECT_EQ(sink.texts.size(), 1) << Joined(sink.texts);
     EXPECT_TRUE(app.MainFrame() == nullptr || !app.MainFrame()->isVisible());
@@ -347,7 +347,7 @@ TEST_F(Startup, MenuPassesAreEffectiveExactlyTwice)
 {
     config.InstallMachineLevel(StagedInstallation());
     CTarnCPSApp app(kQuiet);
-    CapturingSink sink;
+    CapturingPrompt sink;
     ASSERT_TRUE(app.InitInstance(kPlainStart));
     CMainFrame *frame = app.MainFrame();
     ASSERT_NE(frame, nullptr);
@@ -411,7 +411,7 @@ TEST_F(Startup, TrimmingKeepsOnlyTheOfferedLanguages)
         config.InstallMachineLevel(install);
 
         CTarnCPSApp app(kQuiet);
-        CapturingSink sink;
+        CapturingPrompt sink;
         ASSERT_TRUE(app.InitInstance(kPlainStart));
         CMainFrame *frame = app.MainFrame();
         ASSERT_NE(frame, nullptr);
@@ -451,7 +451,7 @@ TEST_F(Startup, HelpPaneFlagIsWrittenBackWhenTheMainFrameIsDestroyed)
             config.WriteUser(QStringLiteral("ShowContextHelp"), 0);
 
         CTarnCPSApp app(kQuiet);
-        CapturingSink sink;
+        CapturingPrompt sink;
         ASSERT_TRUE(app.InitInstance(kPlainStart));
         ASSERT_NE(app.MainFrame(), nullptr);
         EXPECT_EQ(app.MainFrame()->HelpPaneFlag(), startsOn);
@@ -470,7 +470,7 @@ TEST_F(Startup, SplashClosesEarlyOnAKeyPressAndTheMainWindowIsShownMaximised)
 {
     config.InstallMachineLevel(StagedInstallation());
     CTarnCPSApp app(CTarnCPSApp::Options{4000, true});
-    CapturingSink sink;
+    CapturingPrompt sink;
 
     PressCounter elsewhere;
     bool splashSeen = false;
@@ -550,7 +550,7 @@ TEST_F(Startup, AboutBoxShowsTitleProductLineAndVersionOfTheInstallation)
                      QLatin1String("<ProductVersion value=\"4.17.2\"/>"));
     });
     CTarnCPSApp app(kQuiet);
-    CapturingSink sink;
+    CapturingPrompt sink;
     ASSERT_TRUE(app.InitInstance(kPlainStart));
 
     bool inspected = false;
@@ -578,7 +578,7 @@ TEST_F(Startup, ContentAndIndexReportsAMissingHelpOrOpensItsIndexPage)
 {
     const QString install = UseCopy();
     CTarnCPSApp app(kQuiet);
-    CapturingSink sink;
+    CapturingPrompt sink;
     ASSERT_TRUE(app.InitInstance(kPlainStart));
     QAction *content = app.MainFrame()->Action(Cmd::HelpContent);
     const QString key = QStringLiteral("Language/English/HelpFileName");
@@ -617,7 +617,7 @@ TEST_F(Startup, LanguageCommandAsksForARestartOnlyWhenTheLanguageChanges)
 {
     config.InstallMachineLevel(StagedInstallation());
     CTarnCPSApp app(kQuiet);
-    CapturingSink sink;
+    CapturingPrompt sink;
     ASSERT_TRUE(app.InitInstance(kPlainStart));
     CMainFrame *frame = app.MainFrame();
     QAction *english = frame->Action(32789);

@@ -620,7 +620,7 @@ TEST(DataAdaptorTest, RefusedImagesShowTheirMessage)
         SCOPED_TRACE(c.what);
         VirtualCP image = good;
         c.change(image);
-        CapturingSink sink;
+        CapturingPrompt sink;
         QString text = QStringLiteral("untouched");
         EXPECT_EQ(CDataAdaptor::VirtualCP2XML(image, text), 0);
         EXPECT_EQ(sink.texts, QStringList{LoadString(c.message)});
@@ -960,7 +960,7 @@ TEST_F(ProfileImageTest, SetVirtualCPDataMakesANewDocumentsProfile)
 
     {
         SCOPED_TRACE("refused image");
-        CapturingSink sink;
+        CapturingPrompt sink;
         VirtualCP refused = image;
         refused.Set(CP::kSerial, QByteArray());
         CRadioDataModel other;

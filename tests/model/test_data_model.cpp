@@ -90,7 +90,7 @@ protected:
     }
 
     ScopedConfig config;
-    CapturingSink sink;
+    CapturingPrompt sink;
 };
 
 TEST_F(DataModelTest, EveryTemplateLoadsAndKeepsEveryValueThroughSaveAndReload)

@@ -114,7 +114,7 @@ protected:
     }
 
     ScopedConfig config;
-    CapturingSink sink;
+    CapturingPrompt sink;
     CRadioDataModel model;
 };
 

@@ -72,7 +72,7 @@ protected:
     }
 
     ScopedConfig config;
-    CapturingSink sink;
+    CapturingPrompt sink;
     QTemporaryDir m_dir;
 };
 

@@ -34,7 +34,7 @@ QString ErrorHead(int line)
 
 TEST(ScriptHost, RunsGlobalCodeOnceAndCallsFunctionsWithPositionalArguments)
 {
-    CapturingSink sink;
+    CapturingPrompt sink;
     CScriptHost host;
     ASSERT_TRUE(host.InitializeFromFile(Script("calls.js")));
     EXPECT_TRUE(host.IsInitialized());
@@ -56,7 +56,7 @@ TEST(ScriptHost, RunsGlobalCodeOnceAndCallsFunctionsWithPositionalArguments)
 
 TEST(ScriptHost, NameTheScriptDoesNotDefineFailsWithoutMessage)
 {
-    CapturingSink sink;
+    CapturingPrompt sink;
     CScriptHost host;
     ASSERT_TRUE(host.InitializeFromFile(Script("calls.js")));
     for (const char *name : {"CanAddChild", "joi", ""}) {
@@ -88,7 +88,7 @@ TEST(ScriptHost, UndeclaredVariableInHookShowsOneMessageWithItsLineAndFailsTheCa
     };
     for (const auto &form : forms) {
         SCOPED_TRACE(form.form);
-        CapturingSink sink;
+        CapturingPrompt sink;
         CScriptHost host;
         ASSERT_TRUE(host.InitializeFromFile(form.path));
         EXPECT_TRUE(sink.texts.isEmpty()) << "loading alone runs no hook";
@@ -121,7 +121,7 @@ TEST(ScriptHost, ErrorsInTheFileRaise137AfterTheScriptErrorMessage)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
-        CapturingSink sink;
+        CapturingPrompt sink;
         CScriptHost host;
         try {
             host.InitializeFromFile(Script(c.file));
@@ -141,7 +141,7 @@ TEST(ScriptHost, ScrambledScriptRunsLikeItsPlainForm)
 {
     QTemporaryDir dir;
     const QString scrambled = WriteFile(dir.filePath(QStringLiteral("calls.js")), ScrambleText(ReadScript("calls.js")));
-    CapturingSink sink;
+    CapturingPrompt sink;
     CScriptHost host;
     ASSERT_TRUE(host.InitializeFromFile(scrambled));
     bool ok = false;
@@ -167,7 +167,7 @@ TEST(ScriptHost, MissingOrEmptyScriptFileShowsMessage315AndReturnsFalse)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        CapturingSink sink;
+        CapturingPrompt sink;
         CScriptHost host;
         EXPECT_FALSE(host.InitializeFromFile(c.path));
         EXPECT_FALSE(host.IsInitialized());
@@ -180,7 +180,7 @@ TEST(ScriptHost, MissingOrEmptyScriptFileShowsMessage315AndReturnsFalse)
 
 TEST(ScriptHost, TwoHostsDoNotShareGlobals)
 {
-    CapturingSink sink;
+    CapturingPrompt sink;
     CScriptHost first;
     CScriptHost second;
     ASSERT_TRUE(first.InitializeFromFile(Script("calls.js")));
@@ -195,7 +195,7 @@ TEST(ScriptHost, TwoHostsDoNotShareGlobals)
 
 TEST(ScriptHost, ReferenceBoxCarriesAnInOutArgumentBack)
 {
-    CapturingSink sink;
+    CapturingPrompt sink;
     CScriptHost host;
     ASSERT_TRUE(host.InitializeFromFile(Script("calls.js")));
     QJSValue box = host.MakeRef(QJSValue(0));
@@ -217,7 +217,7 @@ TEST(ScriptHost, InitializeReadsTheScriptOfTheInstallation)
         ASSERT_TRUE(QFile::copy(Script("calls.js"), install + QStringLiteral("/profiletemplate/DataProfile.js")));
         ScopedConfig config;
         config.InstallMachineLevel(install);
-        CapturingSink sink;
+        CapturingPrompt sink;
         CScriptHost host;
         ASSERT_TRUE(host.Initialize());
         bool ok = false;
@@ -228,7 +228,7 @@ TEST(ScriptHost, InitializeReadsTheScriptOfTheInstallation)
         SCOPED_TRACE("the shipped DataProfile.js");
         ScopedConfig config;
         config.InstallMachineLevel(StagedInstallation());
-        CapturingSink sink;
+        CapturingPrompt sink;
         CScriptHost host;
         EXPECT_TRUE(host.Initialize());
         EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(QLatin1Char('\n')).toStdString();
@@ -236,7 +236,7 @@ TEST(ScriptHost, InitializeReadsTheScriptOfTheInstallation)
     {
         SCOPED_TRACE("no InstallPath");
         ScopedConfig config;
-        CapturingSink sink;
+        CapturingPrompt sink;
         CScriptHost host;
         EXPECT_FALSE(host.Initialize());
         EXPECT_EQ(sink.texts, QStringList{LoadString(315)});

@@ -42,7 +42,7 @@ protected:
         return GetCodeText(code, m_model.RootItem());
     }
 
-    CapturingSink m_sink;
+    CapturingPrompt m_sink;
     ProfileTestInstallation m_installation{QStringLiteral(TARN_TESTDATA_DIR "/queries/DataProfile.xsd")};
     CRadioDataModel m_model;
 };

@@ -13,7 +13,7 @@
 #include "radio/RadioMemoryMap.h"
 #include "radio/RadioSession.h"
 #include "radio/SystemLock.h"
-#include "radio/TransferDialogs.h"
+#include "radio/RememberedPassword.h"
 #include "radio/TransferMessage.h"
 #include "settings/AppContext.h"
 #include "settings/Installation.h"

@@ -46,12 +46,16 @@ const QString kNewOrOverwrite = QStringLiteral(
 
 // Records every dialog in order ("show: text", "ask: text", "password") and
 // answers from queues; a dialog nobody expected fails the test.
-class RecordingDialogs : public CTransferDialogs
+class RecordingDialogs : public CUserPrompt
 {
 public:
-    void ShowText(const QString &text, unsigned) override { events << QStringLiteral("show: ") + text; }
-    int Ask(const QString &text, unsigned style) override
+    int Show(const QString &text, unsigned style) override
     {
+        const unsigned type = style & MB_TYPEMASK;
+        if (type != MB_YESNO && type != MB_YESNOCANCEL) {
+            events << QStringLiteral("show: ") + text;
+            return IDOK;
+        }
         events << QStringLiteral("ask: ") + text;
         styles.push_back(style);
         if (answers.empty()) {
@@ -192,7 +196,7 @@ protected:
     void TearDown() override { CAppContext::Instance().Reset(); }
 
     ScopedConfig config;
-    CapturingSink sink;
+    CapturingPrompt sink;
     RecordingDialogs dialogs;
     CRememberedPassword remembered;
 };
@@ -680,7 +684,7 @@ TEST_F(AfterReadTest, DecisionDependsOnOpenDocumentAnswerAndImage)
         std::deque<int> answers;
         bool validImage;
         AfterReadAction expected;
-        QStringList sinkMessages;
+        QStringList conversionMessages; // shown through the prompt handed in
     };
     const QStringList invalidSerial{QStringLiteral("Invalid serial number")};
     const Case cases[] = {
@@ -700,10 +704,13 @@ TEST_F(AfterReadTest, DecisionDependsOnOpenDocumentAnswerAndImage)
         if (!c.validImage)
             image.Set(CP::kSerial, QByteArrayView(""));
         EXPECT_EQ(DecideAfterRead(image, c.documentOpen, asked), c.expected);
-        EXPECT_EQ(asked.events, c.documentOpen ? QStringList{Ask(kNewOrOverwrite)} : QStringList());
+        QStringList expected = c.documentOpen ? QStringList{Ask(kNewOrOverwrite)} : QStringList();
+        for (const QString &message : c.conversionMessages)
+            expected << Show(message);
+        EXPECT_EQ(asked.events, expected);
         for (unsigned style : asked.styles)
             EXPECT_EQ(style & MB_TYPEMASK, unsigned(MB_YESNOCANCEL));
-        EXPECT_EQ(sink.texts, c.sinkMessages);
+        EXPECT_TRUE(sink.texts.isEmpty());
     }
 }
 
@@ -733,7 +740,10 @@ TEST_F(AfterReadTest, RefusedImageMakesNoProfile)
     const auto active = Load(TemplateText(QStringLiteral("ZRR50420")));
     EXPECT_FALSE(ReplaceProfileFromImage(*active, image, dialogs));
     EXPECT_EQ(ProfileModel(*active), QStringLiteral("ZRR50420"));
-    EXPECT_EQ(sink.texts, QStringList(2, QStringLiteral("Invalid serial number")));
+    // A new profile's messages go to the prompt handed in, the open one's to
+    // the prompt its model was made with.
+    EXPECT_EQ(dialogs.events, QStringList{Show(QStringLiteral("Invalid serial number"))});
+    EXPECT_EQ(sink.texts, QStringList{QStringLiteral("Invalid serial number")});
 }
 
 } // namespace

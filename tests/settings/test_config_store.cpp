@@ -31,7 +31,7 @@ protected:
     }
 
     ScopedConfig m_config;
-    CapturingSink m_sink;
+    CapturingPrompt m_sink;
 };
 
 // ------------------------------------------------------------------ accessors

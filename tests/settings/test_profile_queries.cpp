@@ -75,7 +75,7 @@ protected:
         return m_model->RootItem();
     }
 
-    CapturingSink m_sink;
+    CapturingPrompt m_sink;
     ProfileTestInstallation m_installation{QStringLiteral(TARN_TESTDATA_DIR "/queries/DataProfile.xsd")};
     std::unique_ptr<CRadioDataModel> m_model;
 };

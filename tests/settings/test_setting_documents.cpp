@@ -109,7 +109,7 @@ protected:
     }
 
     ScopedConfig m_config;
-    CapturingSink m_sink;
+    CapturingPrompt m_sink;
     CSettingDocuments m_docs;
     QString m_install;
     std::vector<std::unique_ptr<QTemporaryDir>> m_copies;

@@ -91,20 +91,29 @@ QString WriteFile(const QString &path, const QByteArray &bytes)
     return path;
 }
 
-CapturingSink::CapturingSink()
+CapturingPrompt::CapturingPrompt()
 {
-    SetMessageSink(this);
+    SetAppPrompt(this);
 }
 
-CapturingSink::~CapturingSink()
+CapturingPrompt::~CapturingPrompt()
 {
-    SetMessageSink(nullptr);
+    SetAppPrompt(nullptr);
 }
 
-int CapturingSink::Show(const QString &text, unsigned)
+int CapturingPrompt::Show(const QString &text, unsigned)
 {
     texts << text;
     return answer;
+}
+
+std::optional<QString> CapturingPrompt::AskPassword()
+{
+    if (passwords.empty())
+        return std::nullopt;
+    std::optional<QString> entry = passwords.front();
+    passwords.pop_front();
+    return entry;
 }
 
 ProfileTestInstallation::ProfileTestInstallation(const QString &schemaPath)

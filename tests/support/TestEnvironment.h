@@ -1,9 +1,12 @@
 #pragma once
 // Test fixtures shared by the core and desktop tests: a configuration store
 // in temporary folders, a private copy of the installation folder, and a
-// message sink that records instead of showing.
+// prompt that records instead of showing.
 
-#include "settings/MessageSink.h"
+#include "settings/UserPrompt.h"
+
+#include <deque>
+#include <optional>
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -45,16 +48,20 @@ QString WriteFile(const QString &path, const QByteArray &bytes);
 // there is no such attribute.
 QString WithAttribute(QString text, const QString &name, const QString &value, int occurrence = 0);
 
-// Records every message instead of showing it; answers with `answer`.
-class CapturingSink : public MessageSink
+// Records every message and question instead of showing it; answers with
+// `answer` and gives the queued passwords. Made the program's prompt for its
+// life.
+class CapturingPrompt : public CUserPrompt
 {
 public:
-    CapturingSink();
-    ~CapturingSink() override;
+    CapturingPrompt();
+    ~CapturingPrompt() override;
     int Show(const QString &text, unsigned style) override;
+    std::optional<QString> AskPassword() override;
 
     QStringList texts;
     int answer = IDOK;
+    std::deque<std::optional<QString>> passwords;
 };
 
 // A private installation copy made the configured installation, whose

@@ -1,10 +1,12 @@
-#include "app/GuiMessageSink.h"
+#include "app/GuiPrompt.h"
 #include "settings/StringTable.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
-int CGuiMessageSink::Show(const QString &text, unsigned style)
+int CGuiPrompt::Show(const QString &text, unsigned style)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(kAppName);
@@ -30,4 +32,17 @@ int CGuiMessageSink::Show(const QString &text, unsigned style)
     case QMessageBox::Cancel: return IDCANCEL;
     default: return IDOK;
     }
+}
+
+std::optional<QString> CGuiPrompt::AskPassword()
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(kAppName);
+    dialog.setLabelText(LoadString(Msg::EnterPassword));
+    dialog.setTextEchoMode(QLineEdit::Password);
+    if (auto *entry = dialog.findChild<QLineEdit *>())
+        entry->setMaxLength(4);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
