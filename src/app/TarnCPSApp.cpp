@@ -5,6 +5,7 @@
 #include "model/ScriptHost.h"
 #include "settings/AppContext.h"
 #include "settings/ConfigStore.h"
+#include "settings/ConfigurationCheck.h"
 #include "settings/Installation.h"
 #include "settings/StringTable.h"
 

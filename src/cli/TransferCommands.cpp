@@ -27,7 +27,7 @@
 #include "radio/TransferMessage.h"
 #include "radio/UsbCable.h"
 #include "settings/Installation.h"
-#include "settings/ProfileQueries.h"
+#include "model/ProfileQueries.h"
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"

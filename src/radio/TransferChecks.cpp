@@ -4,7 +4,7 @@
 #include "model/ProfileImage.h"
 #include "model/RadioDataModel.h"
 #include "settings/AppContext.h"
-#include "settings/ProfileQueries.h"
+#include "model/ProfileQueries.h"
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 

@@ -1,7 +1,5 @@
 #include "settings/ConfigStore.h"
 #include "settings/AppContext.h"
-#include "settings/DealerInfo.h"
-#include "settings/UserPrompt.h"
 
 #include <QDir>
 #include <QFile>
@@ -196,37 +194,4 @@ QString GetHelpFilePath()
 QString GetGUIResourcePath()
 {
     return LanguageFilePath(GetCurrentLanguage(), QStringLiteral("GUIResource"));
-}
-
-bool CheckConfiguration()
-{
-    // The user keys: the store's folder and file stand for Software\Velmora,
-    // the product key and its Language sub-key.
-    if (!ConfigStore::EnsureUserStore()) {
-        AppPrompt().Tell(Msg::FatalRegistryError);
-        return false;
-    }
-
-    if (GetCurrentLanguage().isEmpty()) {
-        const QString language = GetDefaultLanguage();
-        if (language.isEmpty()) {
-            AppPrompt().Tell(Msg::FatalRegistryError);
-            return false;
-        }
-        if (!SetCurrentLanguage(language))
-            return false;
-    }
-
-    if (GetShowContextHelp() == -1) {
-        const int machine = GetMachineShowContextHelp();
-        if (machine == -1) {
-            AppPrompt().Tell(Msg::FatalRegistryError);
-            return false;
-        }
-        if (!SetShowContextHelp(machine == 1 ? 1 : 0))
-            return false;
-    }
-
-    CopyDealerInfoDefaults();
-    return true;
 }

@@ -54,4 +54,3 @@ bool SetShowContextHelp(int flag); // writes 1 for any non-zero flag
 int GetMachineShowContextHelp();   // -1 when absent
 QString GetHelpFilePath();         // of the application's current language
 QString GetGUIResourcePath();      // of the user's current language
-bool CheckConfiguration();         // the start-up check; shows message 130 itself

@@ -3,6 +3,7 @@
 
 #include "settings/AppContext.h"
 #include "settings/ConfigStore.h"
+#include "settings/ConfigurationCheck.h"
 #include "settings/DealerInfo.h"
 #include "settings/StringTable.h"
 #include "support/TestEnvironment.h"

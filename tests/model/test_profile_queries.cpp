@@ -6,7 +6,7 @@
 
 #include "model/RadioDataModel.h"
 #include "settings/AppContext.h"
-#include "settings/ProfileQueries.h"
+#include "model/ProfileQueries.h"
 #include "settings/TarnCPSException.h"
 #include "support/TestEnvironment.h"
 

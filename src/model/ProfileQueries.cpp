@@ -1,4 +1,4 @@
-#include "settings/ProfileQueries.h"
+#include "model/ProfileQueries.h"
 #include "settings/AppContext.h"
 #include "settings/TarnCPSException.h"
 
