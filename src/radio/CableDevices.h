@@ -1,13 +1,14 @@
 #pragma once
 // The two kinds of device behind the driver calls of Ftd2xx.h: FTDI USB
 // devices through libftdi1 and virtual cables on Unix-domain sockets. Only
-// Ftd2xx.cpp uses this header.
+// the driver layer and its tests use this header.
 
 #include "radio/Ftd2xx.h"
 
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,11 +60,24 @@ namespace CableDevices {
 std::vector<CableDeviceEntry> ListUsbDevices(bool withDescriptions);
 std::unique_ptr<CCableDevice> OpenUsbDevice(const CableDeviceEntry &entry, FT_STATUS *status);
 
+// One USB bulk transfer out to the device, as libusb_bulk_transfer makes it:
+// 0 or a LIBUSB_ERROR_ value, with the bytes it moved in *transferred.
+using BulkTransfer = std::function<int(const unsigned char *data, int length, int *transferred)>;
+// Sends count bytes in transfers of at most chunkSize bytes. A transfer that
+// times out (or ends early) after some of its bytes makes a short write:
+// FT_OK with what went out so far in *written, so the caller can send again.
+// Any other transfer error is FT_IO_ERROR.
+FT_STATUS WriteInChunks(const unsigned char *buffer, std::uint32_t count, std::uint32_t chunkSize,
+                        const BulkTransfer &transfer, std::uint32_t *written);
+
 // The folder of the virtual cables: TARNCPS_VIRTUAL_CABLES, else the user
 // configuration value VirtualCables; empty when neither is set.
 QString VirtualCableFolder();
 // Every socket "<description>.sock" in that folder, sorted by file name.
 std::vector<CableDeviceEntry> ListVirtualCables();
 std::unique_ptr<CCableDevice> OpenVirtualCable(const CableDeviceEntry &entry, FT_STATUS *status);
+// For tests: the next `count` purges of any virtual cable answer FT_IO_ERROR
+// and leave the queues as they are. A socket has no other way to refuse one.
+void FailVirtualCablePurges(int count);
 
 } // namespace CableDevices

@@ -139,13 +139,18 @@ public:
 
     FT_STATUS Write(const unsigned char *buffer, std::uint32_t count, std::uint32_t *written) override
     {
-        const int n = ftdi_write_data(m_ftdi, buffer, static_cast<int>(count));
-        if (n < 0) {
-            *written = 0;
+        // Not ftdi_write_data: it answers a time-out with an error and drops
+        // the count of bytes already sent, which must come back as a short
+        // write. The chunks, endpoint and time-out are the ones it uses.
+        *written = 0;
+        if (!m_ftdi->usb_dev)
             return FT_IO_ERROR;
-        }
-        *written = static_cast<std::uint32_t>(n);
-        return FT_OK;
+        const auto transfer = [this](const unsigned char *data, int length, int *transferred) {
+            return libusb_bulk_transfer(m_ftdi->usb_dev, static_cast<unsigned char>(m_ftdi->in_ep),
+                                        const_cast<unsigned char *>(data), length, transferred,
+                                        static_cast<unsigned int>(m_ftdi->usb_write_timeout));
+        };
+        return CableDevices::WriteInChunks(buffer, count, m_ftdi->writebuffer_chunksize, transfer, written);
     }
 
 private:
@@ -155,6 +160,30 @@ private:
 } // namespace
 
 namespace CableDevices {
+
+FT_STATUS WriteInChunks(const unsigned char *buffer, std::uint32_t count, std::uint32_t chunkSize,
+                        const BulkTransfer &transfer, std::uint32_t *written)
+{
+    chunkSize = std::max(chunkSize, 1u);
+    std::uint32_t sent = 0;
+    while (sent < count) {
+        const int size = static_cast<int>(std::min(count - sent, chunkSize));
+        int actual = 0;
+        const int result = transfer(buffer + sent, size, &actual);
+        actual = std::clamp(actual, 0, size);
+        sent += static_cast<std::uint32_t>(actual);
+        if (result != 0 && result != LIBUSB_ERROR_TIMEOUT) {
+            *written = sent;
+            return FT_IO_ERROR;
+        }
+        // Another round after a transfer that ended early could wait its
+        // whole time-out again; the cable layer decides what to resend.
+        if (actual < size)
+            break;
+    }
+    *written = sent;
+    return FT_OK;
+}
 
 std::vector<CableDeviceEntry> ListUsbDevices(bool withDescriptions)
 {

@@ -83,10 +83,15 @@ int CRadioLink::ReadStatus(std::span<quint8> response, quint8 *command)
 
 int CRadioLink::ReadMemory(int count, quint32 &address, std::span<quint8> response, quint8 *command)
 {
-    // A send that fails is not repeated: the radio may have taken the request.
-    const Answer answer = Transact(RadioFrame::ReadMemoryRequest(count, address), kAttempts, false, false, response);
+    const Answer answer = ReadMemoryAnswer(count, address, response);
     address = answer.address;
     return Finish(answer, command);
+}
+
+CRadioLink::Answer CRadioLink::ReadMemoryAnswer(int count, quint32 address, std::span<quint8> response)
+{
+    // A send that fails is not repeated: the radio may have taken the request.
+    return Transact(RadioFrame::ReadMemoryRequest(count, address), kAttempts, false, false, response);
 }
 
 int CRadioLink::WriteMemory(std::span<const quint8> data, quint32 &address, quint8 *command)
@@ -138,12 +143,18 @@ int CRadioLink::ReadBlock(int length, quint32 start, std::span<quint8> destinati
         const int size = std::min(length - offset, kMaxChunk);
         // An answer with fewer bytes than asked for leaves zeros in the rest.
         chunk.fill(0);
-        quint32 answered = address;
-        if (ReadMemory(size, answered, chunk, command) <= 0)
+        const Answer answer = ReadMemoryAnswer(size, address, chunk);
+        if (command)
+            *command = answer.command;
+        if (answer.dataBytes <= 0)
+            return -1;
+        // The radio echoes the address it was asked for. An answer from
+        // another address, or one that names none, holds bytes that belong
+        // elsewhere, and every chunk after it would be read from there too.
+        if (!answer.withAddress || answer.address != address)
             return -1;
         std::copy_n(chunk.begin(), size, destination.begin() + offset);
-        // The radio echoes the address it was asked for.
-        address = answered + quint32(size);
+        address += quint32(size);
         offset += size;
     }
     return length;
@@ -183,15 +194,16 @@ CRadioLink::Answer CRadioLink::Transact(const QByteArray &frame, int attempts, b
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (!CanTransfer())
             return Answer{};
-        m_cable.Purge();
+        // A refused purge is only noted; the request goes out all the same.
+        const bool purged = m_cable.Purge();
         if (m_cable.WriteWithEcho(reinterpret_cast<const unsigned char *>(frame.constData()), int(frame.size())) !=
             frame.size()) {
-            TraceSent(frame, QStringLiteral("not sent"));
+            TraceSent(frame, purged ? QStringLiteral("not sent") : QStringLiteral("not purged, not sent"));
             if (!retryFailedSend)
                 return Answer{};
             continue;
         }
-        TraceSent(frame, {});
+        TraceSent(frame, purged ? QString() : QStringLiteral("not purged"));
         if (reset) {
             answer = Answer{};
             if (ReadAcknowledgeOnly()) {
@@ -288,7 +300,6 @@ CRadioLink::Answer CRadioLink::ReceiveResponse(std::span<quint8> response, int &
     answer.command = byte;
 
     int dataBytes = 0;
-    bool withAddress = false;
     if (longForm) {
         quint8 high = 0;
         quint8 low = 0;
@@ -300,20 +311,24 @@ CRadioLink::Answer CRadioLink::ReceiveResponse(std::span<quint8> response, int &
         } else if (RadioFrame::CarriesAddress(answer.command)) {
             if (length < 4)
                 return fail(QStringLiteral("no room for the address"));
-            withAddress = true;
+            answer.withAddress = true;
             dataBytes = length - 4;
+        } else if (length == 1) {
+            // Refused like a short frame with n = 1 rather than taken as the
+            // checksum alone: a radio's answer never has this shape.
+            return fail(QStringLiteral("long frame without room for a checksum"));
         } else {
             dataBytes = length - 1;
         }
     } else {
         dataBytes = n - 1;
     }
-    if (received + (withAddress ? 3 : 0) + dataBytes + 1 > kReceiveAreaSize)
+    if (received + (answer.withAddress ? 3 : 0) + dataBytes + 1 > kReceiveAreaSize)
         return fail(QStringLiteral("frame past the receive area"));
     if (size_t(dataBytes) > response.size())
         return fail(QStringLiteral("frame past the response buffer"));
 
-    if (withAddress) {
+    if (answer.withAddress) {
         for (int shift = 16; shift >= 0; shift -= 8) {
             if (!next(byte))
                 return fail(failure);

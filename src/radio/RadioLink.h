@@ -7,14 +7,16 @@
 // time), used by one thread at a time; it has no locks of its own.
 //
 // Every request is sent the same way: purge the cable's queues, write the
-// frame and read its echo back, then read the answer. The radio answers the
-// reset request with the acknowledge byte 0x50 alone and every other request
-// with 0x50 followed by a response frame. Bytes below 0xF0 between the
-// acknowledge and the frame are stray and skipped. While the acknowledge and
-// the form byte are awaited a byte may take 20 read tries (20 x 120 ms: the
-// radio answers after it has done the work); from the first stray byte on,
-// and for the rest of the frame, 2 tries (0.24 s a byte). The acknowledge
-// byte that answers a reset is read with the normal 2 tries.
+// frame and read its echo back, then read the answer. A purge the driver
+// refuses is noted in the trace ("not purged") and the request goes on. The
+// radio answers the reset request with the acknowledge byte 0x50 alone and
+// every other request with 0x50 followed by a response frame. Bytes below
+// 0xF0 between the acknowledge and the frame are stray and skipped. While
+// the acknowledge and the form byte are awaited a byte may take 20 read tries
+// (20 x 120 ms: the radio answers after it has done the work); from the
+// first stray byte on, and for the rest of the frame, 2 tries (0.24 s a
+// byte). The acknowledge byte that answers a reset is read with the normal 2
+// tries.
 //
 // Results: every operation answers the number of response data bytes (>= 0),
 // or -1 when it failed; it fails at once while the cable is closed or carries
@@ -37,16 +39,17 @@
 //    fails as soon as its length is known;
 //  - a short frame with n = 0 or 1 (no room for a checksum after the
 //    command) fails at its form byte;
-//  - a long frame with length 1 carries the checksum only (0 data bytes);
+//  - a long frame with length 1 fails the same way, at its length bytes;
 //    one whose command carries an address but whose length 1..3 leaves no
-//    room for the address and the checksum fails.
+//    room for the address and the checksum fails there too.
 // Length 0 is taken as the radio sends it: the checksum follows the length
 // bytes at once, 0 data bytes.
 //
 // A read-memory answer with fewer data bytes than asked for (at least one)
 // is accepted; ReadBlock then fills the rest of that chunk with zero bytes
 // and goes on after the whole chunk. One with more (up to 32) gives only the
-// bytes asked for.
+// bytes asked for. ReadBlock fails at an answer that carries no address or
+// another address than the one asked for.
 //
 // Attempts: every request is sent up to twice when an attempt fails, except
 // that a memory read ends at a send that failed (the radio may have taken
@@ -126,8 +129,8 @@ public:
     int SetFrequencyCount(int count, int flag, quint8 *command = nullptr);
 
     // `length` bytes from `start` into destination (at least length bytes):
-    // length, or -1. The next chunk's address is the address the radio
-    // echoed plus the chunk's length.
+    // length, or -1. The radio echoes each chunk's address; an answer without
+    // it, or with another one, fails the block.
     int ReadBlock(int length, quint32 start, std::span<quint8> destination, quint8 *command = nullptr);
     // All of source from `start`: the total of the responses' data bytes
     // (normally 0), or -1.
@@ -151,8 +154,13 @@ private:
     {
         int dataBytes = -1;
         quint8 command = 0;
+        // Whether the frame carried an address at all; address is 0 when not.
+        bool withAddress = false;
         quint32 address = 0;
     };
+
+    // One memory read as ReadMemory sends it, with the whole answer.
+    Answer ReadMemoryAnswer(int count, quint32 address, std::span<quint8> response);
 
     // Sends a request in up to `attempts` attempts and parses the answers. A
     // failed send ends it unless retryFailedSend; with refusedWrite an answer

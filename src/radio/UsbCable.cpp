@@ -97,13 +97,9 @@ bool CUsbCable::Close()
     return true;
 }
 
-void CUsbCable::Purge()
+bool CUsbCable::Purge()
 {
-    if (!m_handle)
-        return;
-    const FT_STATUS status = FT_Purge(m_handle, FT_PURGE_RX | FT_PURGE_TX);
-    if (status != FT_OK)
-        m_lastStatus = status;
+    return m_handle && FT_Purge(m_handle, FT_PURGE_RX | FT_PURGE_TX) == FT_OK;
 }
 
 int CUsbCable::ReadExactly(unsigned char *buffer, int n)

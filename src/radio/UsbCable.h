@@ -9,7 +9,8 @@
 //
 // Once the driver has answered a byte transfer with an error, the object
 // keeps that status and every later transfer on it fails at once; each
-// radio operation makes a new object, which starts clean.
+// radio operation makes a new object, which starts clean. A purge is not a
+// byte transfer: its failure goes back to the caller and is not kept.
 
 #include "radio/Ftd2xx.h"
 
@@ -55,8 +56,13 @@ public:
     bool IsOpen() const { return m_handle != nullptr; }
     FT_HANDLE Handle() const { return m_handle; }
 
-    // Clears the driver's receive and transmit queues.
-    void Purge();
+    // Clears the driver's receive and transmit queues; false when no handle is
+    // held or the driver refused. A refused purge leaves LastStatus() alone:
+    // bytes it left behind make a bad answer, which the frame protocol's
+    // attempts deal with, and a cable that is really gone fails the next
+    // transfer by itself. Keeping it would end the whole operation there,
+    // down to the reset that should put the radio back.
+    bool Purge();
 
     // Reads exactly n bytes in as many tries as ReadAttempts(): n, or -1.
     int ReadExactly(unsigned char *buffer, int n);

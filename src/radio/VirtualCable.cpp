@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -23,6 +24,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const QString kSocketSuffix = QStringLiteral(".sock");
+
+std::atomic<int> g_purgesToFail{0};
+
+// Takes one of the purge failures a test asked for, if any are left.
+bool TakePurgeFailure()
+{
+    int left = g_purgesToFail.load();
+    while (left > 0 && !g_purgesToFail.compare_exchange_weak(left, left - 1)) {
+    }
+    return left > 0;
+}
 
 int RemainingMs(Clock::time_point deadline)
 {
@@ -45,6 +57,8 @@ public:
 
     FT_STATUS Purge(unsigned long mask) override
     {
+        if (TakePurgeFailure())
+            return FT_IO_ERROR;
         // Bytes already sent cannot be called back from the far end, so only
         // the receive side has something to clear.
         if (!(mask & FT_PURGE_RX))
@@ -193,6 +207,11 @@ std::unique_ptr<CCableDevice> OpenVirtualCable(const CableDeviceEntry &entry, FT
     }
     *status = FT_OK;
     return std::make_unique<CVirtualCable>(socket);
+}
+
+void FailVirtualCablePurges(int count)
+{
+    g_purgesToFail = std::max(count, 0);
 }
 
 } // namespace CableDevices

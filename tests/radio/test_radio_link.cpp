@@ -3,6 +3,7 @@
 // attempts and their patience, the error codes, block reads and writes in
 // chunks of 32 bytes, and the frame trace.
 
+#include "radio/CableDevices.h"
 #include "radio/RadioFrame.h"
 #include "radio/RadioLink.h"
 #include "support/SimulatedRadio.h"
@@ -160,7 +161,7 @@ TEST_F(RadioLinkTest, ParserTakesWellFormedAnswersAndRefusesUnboundedOnes)
     const Case cases[] = {
         {"short frame F3 with two data bytes", Answer("F3 22 16 01"), 4, 2, 0, Hex("16 01"), {}},
         {"long frame of length 0", Answer("FF 38 00 00"), 4, 0, 0, {}, {}},
-        {"long frame of length 1: the checksum only", Answer("FF 38 00 01"), 4, 0, 0, {}, {}},
+        {"long frame of length 1", Answer("FF 38 00 01"), 4, -1, 0, {}, Hex("50 FF 38 00 01")},
         {"read-memory answer with its address", Answer("FF 80 00 08 01 23 45 D1 D2 D3 D4"), 4, 4, 0,
          Hex("D1 D2 D3 D4"), {}, 0x012345},
         {"stray bytes before the frame", Hex("50 01 7F 20 EF") + Frame("F4 23 09 00 05"), 4, 3, 0, Hex("09 00 05"),
@@ -408,21 +409,65 @@ TEST_F(RadioLinkTest, ReadingFourHundredTenBytesTakesTwelveChunksOf32AndOneOf26)
     EXPECT_EQ(sim.RequestCount(), 13);
 }
 
-TEST_F(RadioLinkTest, ReadBlockGoesOnFromTheAddressTheRadioEchoed)
+// The radio echoes the address of every chunk; an answer from elsewhere, or
+// one that names no address, ends the block there, without another request.
+TEST_F(RadioLinkTest, ReadBlockFailsAtAnAnswerThatIsNotFromTheAddressAskedFor)
+{
+    const QByteArray fill32 = QByteArray(32, char(0x33)).toHex();
+    const QByteArray fill8 = QByteArray(8, char(0x33)).toHex();
+    struct Case
+    {
+        const char *name;
+        int request; // the chunk answered: 1 at 0x10E18 (32 bytes), 2 at 0x10E38 (8 bytes)
+        QByteArray answer;
+        int result;
+    };
+    const Case cases[] = {
+        {"the address asked for", 1, Answer("FF 80 00 24 01 0E 18" + fill32), 40},
+        {"another address", 1, Answer("FF 80 00 24 02 0E 18" + fill32), -1},
+        {"the start address for the second chunk", 2, Answer("FF 80 00 0C 01 0E 18" + fill8), -1},
+        {"a short frame, without address", 1, Answer("FE 80" + QByteArray(13, char(0x33)).toHex()), -1},
+        {"a long frame without address", 1, Answer("FF 81 00 21" + fill32), -1},
+    };
+    CRadioLink link;
+    Open(link);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ClearLog();
+        SimFaults faults;
+        faults.answers[sim.RequestCount() + c.request] = c.answer;
+        sim.SetFaults(faults);
+        std::array<quint8, 40> block{};
+        EXPECT_EQ(link.ReadBlock(40, 0x10E18, block), c.result);
+        const QList<SimLogEntry> reads = Served(SimRequestKind::ReadMemory);
+        EXPECT_EQ(reads.size(), c.result > 0 ? 2 : c.request);
+        for (int i = 0; i < reads.size(); ++i)
+            EXPECT_EQ(reads[i].address, 0x10E18u + 32u * quint32(i)) << "chunk " << i;
+    }
+}
+
+// A purge the driver refuses is noted in the trace; the request and the rest
+// of the operation go on as usual.
+TEST_F(RadioLinkTest, ARefusedPurgeIsTracedAndTheOperationGoesOn)
 {
     CRadioLink link;
     Open(link);
-    SimFaults faults;
-    faults.answers[1] = Answer("FF 80 00 24 02 00 00" + QByteArray(32, char(0x33)).toHex());
-    sim.SetFaults(faults);
+    QList<RadioTraceEntry> sent;
+    link.SetTrace([&sent](const RadioTraceEntry &entry) {
+        if (entry.direction == RadioTraceEntry::Direction::Sent)
+            sent.append(entry);
+    });
+    CableDevices::FailVirtualCablePurges(1);
     std::array<quint8, 40> block{};
     EXPECT_EQ(link.ReadBlock(40, 0x10E18, block), 40);
-    const QList<SimLogEntry> reads = Served(SimRequestKind::ReadMemory);
-    ASSERT_EQ(reads.size(), 2);
-    EXPECT_EQ(reads[1].address, 0x20020u);
-    EXPECT_EQ(reads[1].count, 8);
-    EXPECT_EQ(ToByteArray(std::span<const quint8>(block.data(), 32)), QByteArray(32, char(0x33)));
-    EXPECT_EQ(ToByteArray(std::span<const quint8>(block.data() + 32, 8)), sim.ReadMemory(0x20020, 8));
+    EXPECT_EQ(ToByteArray(block), sim.ReadMemory(0x10E18, 40));
+    EXPECT_EQ(link.Reset(), 1);
+    EXPECT_EQ(link.Cable().LastStatus(), FT_OK);
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[0].failure, QStringLiteral("not purged"));
+    EXPECT_EQ(sent[1].failure, QString());
+    EXPECT_EQ(sent[2].failure, QString());
+    EXPECT_EQ(sim.RequestCount(), 3);
 }
 
 // A memory answer with fewer bytes than asked for is taken; the rest of its

@@ -1,7 +1,9 @@
 // The cable driver layer over virtual cables, and CUsbCable on top of it:
 // finding the cable by its description, opening with its tries, reading with
-// tries, writing with echo read-back, purging and the last-status rule.
+// tries, writing with echo read-back, purging and the last-status rule; and
+// the chunked USB write of real cables over a stand-in for the bulk transfer.
 
+#include "radio/CableDevices.h"
 #include "radio/Ftd2xx.h"
 #include "radio/UsbCable.h"
 #include "support/TestEnvironment.h"
@@ -13,6 +15,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include <libusb.h>
 
 namespace {
 
@@ -31,7 +34,11 @@ protected:
         if (devices != 0)
             GTEST_SKIP() << "FTDI USB devices are attached; these tests count virtual cables only";
     }
-    void TearDown() override { qputenv("TARNCPS_VIRTUAL_CABLES", m_oldFolder); }
+    void TearDown() override
+    {
+        CableDevices::FailVirtualCablePurges(0);
+        qputenv("TARNCPS_VIRTUAL_CABLES", m_oldFolder);
+    }
 
     QString Folder() const { return m_folder.path(); }
 
@@ -340,6 +347,28 @@ TEST_F(CableTest, PurgeDropsBytesThatArrivedBefore)
     EXPECT_EQ(cable.LastStatus(), FT_OK);
 }
 
+TEST_F(CableTest, RefusedPurgeIsAnsweredButLeavesLaterTransfersOpen)
+{
+    VirtualCablePeer peer(Folder(), QStringLiteral("QLM Series CPS Cable"));
+    CUsbCable cable;
+    OpenOnlyCable(cable);
+    ASSERT_TRUE(peer.WaitForConnections(1, 2000));
+    peer.Send("old");
+    CableDevices::FailVirtualCablePurges(1);
+    EXPECT_FALSE(cable.Purge());
+    EXPECT_EQ(cable.LastStatus(), FT_OK);
+
+    // Nothing was cleared, and reading and writing go on.
+    unsigned char old[3] = {};
+    ASSERT_EQ(cable.ReadExactly(old, 3), 3);
+    EXPECT_EQ(QByteArray(reinterpret_cast<char *>(old), 3), "old");
+    const unsigned char frame[] = {0xF2, 0x22, 0x16, 0xD5};
+    EXPECT_EQ(cable.WriteWithEcho(frame, 4), 4);
+    EXPECT_TRUE(cable.Purge());
+    EXPECT_TRUE(cable.Close());
+    EXPECT_FALSE(cable.Purge());
+}
+
 // ---------------------------------------------------------------------------
 // Writing with echo read-back
 
@@ -441,5 +470,67 @@ TEST_F(CableTest, DriverErrorStopsEveryLaterTransferOfTheObjectOnly)
     EXPECT_EQ(next.LastStatus(), FT_OK);
     EXPECT_EQ(next.WriteWithEcho(frame, 4), 4);
 }
+
+// ---------------------------------------------------------------------------
+// The USB write of a real cable, in chunks, over a scripted bulk transfer
+
+struct ChunkedWriteCase
+{
+    const char *name;
+    std::uint32_t count;
+    // What each transfer answers, in order: libusb result and bytes moved.
+    std::vector<std::pair<int, int>> transfers;
+    FT_STATUS status;
+    std::uint32_t written;
+    // The bytes each transfer was asked to move.
+    std::vector<int> asked;
+
+    friend void PrintTo(const ChunkedWriteCase &c, std::ostream *out) { *out << c.name; }
+};
+
+class ChunkedWriteTest : public ::testing::TestWithParam<ChunkedWriteCase>
+{
+};
+
+TEST_P(ChunkedWriteTest, TimeOutIsAShortWriteWithTheBytesSentSoFar)
+{
+    const ChunkedWriteCase &c = GetParam();
+    constexpr std::uint32_t kChunk = 4;
+    std::vector<unsigned char> buffer(c.count);
+    for (size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = static_cast<unsigned char>(i + 1);
+
+    QByteArray sent;
+    std::vector<int> asked;
+    const CableDevices::BulkTransfer transfer = [&](const unsigned char *data, int length, int *transferred) {
+        EXPECT_LT(asked.size(), c.transfers.size()) << "a transfer more than scripted";
+        if (asked.size() >= c.transfers.size())
+            return int(LIBUSB_ERROR_OTHER);
+        const auto [result, moved] = c.transfers[asked.size()];
+        asked.push_back(length);
+        sent.append(reinterpret_cast<const char *>(data), moved);
+        *transferred = moved;
+        return result;
+    };
+    std::uint32_t written = 12345;
+    EXPECT_EQ(CableDevices::WriteInChunks(buffer.data(), c.count, kChunk, transfer, &written), c.status);
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(asked, c.asked);
+    // Every transfer starts where the bytes moved so far end.
+    EXPECT_EQ(sent, QByteArray(reinterpret_cast<const char *>(buffer.data()), int(sent.size())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, ChunkedWriteTest,
+    ::testing::Values(
+        ChunkedWriteCase{"AllInChunks", 10, {{0, 4}, {0, 4}, {0, 2}}, FT_OK, 10, {4, 4, 2}},
+        ChunkedWriteCase{"TimeOutInTheFirstChunk", 10, {{LIBUSB_ERROR_TIMEOUT, 3}}, FT_OK, 3, {4}},
+        ChunkedWriteCase{"TimeOutInALaterChunk", 10, {{0, 4}, {LIBUSB_ERROR_TIMEOUT, 1}}, FT_OK, 5, {4, 4}},
+        ChunkedWriteCase{"TimeOutBeforeAnyByte", 10, {{LIBUSB_ERROR_TIMEOUT, 0}}, FT_OK, 0, {4}},
+        ChunkedWriteCase{"ChunkEndedEarlyWithoutError", 10, {{0, 4}, {0, 2}}, FT_OK, 6, {4, 4}},
+        ChunkedWriteCase{"ErrorInALaterChunk", 10, {{0, 4}, {LIBUSB_ERROR_IO, 0}}, FT_IO_ERROR, 4, {4, 4}},
+        ChunkedWriteCase{"DeviceGone", 3, {{LIBUSB_ERROR_NO_DEVICE, 0}}, FT_IO_ERROR, 0, {3}},
+        ChunkedWriteCase{"NothingToSend", 0, {}, FT_OK, 0, {}}),
+    [](const ::testing::TestParamInfo<ChunkedWriteCase> &info) { return info.param.name; });
 
 } // namespace
