@@ -97,7 +97,7 @@ void BM_SaveTemplate(benchmark::State &state)
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(ProfileTextForSaving(model));
+        benchmark::DoNotOptimize(ApplySaveRulesAndTakeText(model));
 }
 BENCHMARK(BM_SaveTemplate)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     try {
         CRadioDataModel model;
         if (model.LoadProfile(text, false))
-            ProfileTextForSaving(model);
+            ApplySaveRulesAndTakeText(model);
     } catch (const CTarnCPSException &) {
         // A refused profile is the expected outcome for most inputs.
     }

@@ -151,7 +151,7 @@ int FromImage(const QStringList &arguments)
         CRadioDataModel model;
         if (!SetVirtualCPData(model, *image))
             return Failed;
-        text = ProfileTextForSaving(model);
+        text = ApplySaveRulesAndTakeText(model);
     } catch (const CTarnCPSException &e) {
         return Report(e);
     }

@@ -396,7 +396,7 @@ int Read(const QStringList &arguments)
     }
     QString text;
     try {
-        text = ProfileTextForSaving(*model);
+        text = ApplySaveRulesAndTakeText(*model);
     } catch (const CTarnCPSException &e) {
         PrintError(LoadString(e.MessageId()));
         PrintError(e.Trace().trimmed());

@@ -26,7 +26,7 @@ bool WriteProfileFile(const QString &path, const QString &text, QString *error)
     return true;
 }
 
-QString ProfileTextForSaving(CRadioDataModel &model)
+QString ApplySaveRulesAndTakeText(CRadioDataModel &model)
 {
     CDataItem &root = model.RootItem();
     CDataItem limit;

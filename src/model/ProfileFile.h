@@ -12,10 +12,11 @@ class CUserPrompt;
 // profile where a good one was. False with a reason on failure.
 bool WriteProfileFile(const QString &path, const QString &text, QString *error = nullptr);
 
-// The profile text as it is to be saved: transmit settings copied from
-// receive when the model cannot use repeaters, the sub-region reset, the
-// migration's additions taken off.
-QString ProfileTextForSaving(CRadioDataModel &model);
+// The profile text as it is to be saved. This changes the open profile:
+// transmit settings are copied from receive when the model cannot use
+// repeaters and the sub-region is reset; then the migration's additions are
+// taken off the text (the open profile keeps them).
+QString ApplySaveRulesAndTakeText(CRadioDataModel &model);
 
 // Whether a profile or template may be opened here: it loads and validates,
 // its region is served and its codeplug version can be handled. Otherwise the

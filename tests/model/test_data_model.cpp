@@ -104,7 +104,7 @@ TEST_F(DataModelTest, EveryTemplateLoadsAndKeepsEveryValueThroughSaveAndReload)
         EXPECT_TRUE(model.AddedFields().empty()) << "templates are of the newest codeplug version";
         const QStringList loaded = Outline(model.ProfileDocument());
 
-        const QString saved = ProfileTextForSaving(model);
+        const QString saved = ApplySaveRulesAndTakeText(model);
         CRadioDataModel reloaded;
         ASSERT_TRUE(reloaded.LoadProfile(saved, false));
         EXPECT_EQ(Outline(reloaded.ProfileDocument()), loaded);
@@ -307,7 +307,7 @@ TEST_F(DataModelTest, SavingCopiesReceiveToTransmitOnlyWhenTheModelCannotUseRepe
         text.replace(QStringLiteral("tx_freq_ndx=\"3\" tx_code=\"44\""), QStringLiteral("tx_freq_ndx=\"4\" tx_code=\"45\""));
         CRadioDataModel model;
         ASSERT_TRUE(model.LoadProfile(text, false));
-        const QString saved = ProfileTextForSaving(model);
+        const QString saved = ApplySaveRulesAndTakeText(model);
         EXPECT_TRUE(saved.contains(QStringLiteral("sub_region=\"0\"")));
         EXPECT_EQ(saved.contains(QStringLiteral("tx_freq_ndx=\"3\" tx_code=\"44\"")), noRepeater);
     }

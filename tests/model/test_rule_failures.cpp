@@ -103,7 +103,7 @@ TEST_F(RuleFailureTest, ItemsHeldBeforeAFailedRuleStillReadAndWriteTheLiveProfil
     EXPECT_EQ(first.SetAttributeValue(QStringLiteral("rx_code"), 17), 0);
     EXPECT_EQ(second.SetAttributeValue(QStringLiteral("autoScan"), 1), 0);
     EXPECT_EQ(setting.SetAttributeValue(QStringLiteral("vox_level"), 5), 0);
-    const QString saved = ProfileTextForSaving(model);
+    const QString saved = ApplySaveRulesAndTakeText(model);
     EXPECT_TRUE(saved.contains(QStringLiteral("rx_code=\"17\""))) << qPrintable(saved);
     EXPECT_TRUE(saved.contains(QStringLiteral("autoScan=\"1\"")));
     EXPECT_TRUE(saved.contains(QStringLiteral("vox_level=\"5\"")));
@@ -197,7 +197,7 @@ TEST_F(RuleFailureTest, ARefusedReloadLeavesTheOpenProfileWithItsOwnFields)
     ASSERT_EQ(model.CodeplugVersion(), 3);
     CDataItem channel;
     Item(model, "channels").GetChildByIndex(0, channel);
-    const QString expected = ProfileTextForSaving(model);
+    const QString expected = ApplySaveRulesAndTakeText(model);
     ASSERT_TRUE(expected.contains(QStringLiteral("disable_channel=")));
 
     // A version-1 text the schema refuses.
@@ -211,9 +211,9 @@ TEST_F(RuleFailureTest, ARefusedReloadLeavesTheOpenProfileWithItsOwnFields)
     }
     EXPECT_EQ(model.CodeplugVersion(), 3);
     EXPECT_TRUE(model.AddedFields().empty());
-    EXPECT_EQ(ProfileTextForSaving(model), expected);
+    EXPECT_EQ(ApplySaveRulesAndTakeText(model), expected);
     EXPECT_EQ(channel.SetAttributeValue(QStringLiteral("rx_code"), 9), 0);
-    EXPECT_TRUE(ProfileTextForSaving(model).contains(QStringLiteral("rx_code=\"9\"")));
+    EXPECT_TRUE(ApplySaveRulesAndTakeText(model).contains(QStringLiteral("rx_code=\"9\"")));
 }
 
 } // namespace

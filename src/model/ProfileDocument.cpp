@@ -1,0 +1,515 @@
+#include "model/ProfileDocument.h"
+#include "model/ProfileFile.h"
+#include "model/ProfileImage.h"
+#include "model/ProfileQueries.h"
+#include "model/RadioDataModel.h"
+#include "model/ScriptNode.h"
+#include "settings/TarnCPSException.h"
+#include "settings/TextFile.h"
+#include "settings/UserPrompt.h"
+
+#include <algorithm>
+
+namespace {
+
+// The answer the rule script takes as Yes when a call is repeated.
+constexpr int kConfirmed = IDYES;
+
+QString FullOperation(const char *operation)
+{
+    return QStringLiteral("CProfileDocument::") + QLatin1String(operation);
+}
+
+int PositionOf(const xmlNode *element)
+{
+    if (!element || !element->parent)
+        return -1;
+    const std::vector<xmlNode *> siblings = ElementChildren(element->parent);
+    const auto at = std::find(siblings.begin(), siblings.end(), element);
+    return at == siblings.end() ? -1 : static_cast<int>(at - siblings.begin());
+}
+
+// What the tree calls the part an element belongs to.
+ProfileChange AttributeChange(const CDataItem &item, const QString &attribute)
+{
+    ProfileChange change;
+    change.kind = ProfileChange::Kind::Attribute;
+    change.element = item.Name();
+    change.attribute = attribute;
+    if (change.element == QLatin1String("channel")) {
+        change.node = ProfileNode::Channel;
+        change.position = PositionOf(item.Node());
+    } else if (change.element == QLatin1String("frequency")) {
+        change.node = ProfileNode::Frequencies;
+        change.position = PositionOf(item.Node());
+    } else if (change.element == QLatin1String("frequencies")) {
+        change.node = ProfileNode::Frequencies;
+    } else if (change.element == QLatin1String("channels")) {
+        change.node = ProfileNode::Channels;
+    } else if (change.element == QLatin1String("setting") || change.element == QLatin1String("preset")) {
+        change.node = ProfileNode::GeneralSettings;
+    }
+    return change;
+}
+
+ProfileChange ItemChange(ProfileChange::Kind kind, ProfileNode node, int position)
+{
+    ProfileChange change;
+    change.kind = kind;
+    change.node = node;
+    change.position = position;
+    return change;
+}
+
+// The stored value and a new one, compared as the stored value's type.
+bool SameValue(const QVariant &stored, const QVariant &value)
+{
+    switch (stored.typeId()) {
+    case QMetaType::Bool: {
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            return stored.toBool() == (text == QLatin1String("1") || text == QLatin1String("true"));
+        }
+        return stored.toBool() == value.toBool();
+    }
+    case QMetaType::Int: {
+        bool ok = false;
+        const qlonglong number = value.toLongLong(&ok);
+        return ok && number == stored.toLongLong();
+    }
+    case QMetaType::UInt: {
+        bool ok = false;
+        const qulonglong number = value.toULongLong(&ok);
+        return ok && number == stored.toULongLong();
+    }
+    default:
+        return stored.toString() == value.toString();
+    }
+}
+
+} // namespace
+
+CProfileDocument::CProfileDocument(CUserPrompt &prompt, QObject *parent)
+    : QObject(parent)
+    , m_prompt(prompt)
+    , m_model(std::make_unique<CRadioDataModel>(&prompt))
+{
+    qRegisterMetaType<ProfileChange>();
+}
+
+CProfileDocument::~CProfileDocument() = default;
+
+const CDataItem &CProfileDocument::Root() const
+{
+    return m_model->RootItem();
+}
+
+bool CProfileDocument::IsLoaded() const
+{
+    return !m_model->RootItem().IsEmpty();
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+template<typename Load>
+bool CProfileDocument::Loaded(const char *operation, Load load)
+{
+    try {
+        if (!load())
+            return false;
+    } catch (CTarnCPSException &e) {
+        e.AddCatchTrace(FullOperation(operation).toLatin1().constData(), __LINE__);
+        m_lastTrace = e.Trace();
+        m_prompt.Tell(e.MessageId());
+        return false;
+    }
+    // A newly loaded profile starts the frequency form at its first row.
+    SetFrequencyPosition(0, 0);
+    emit Changed(ItemChange(ProfileChange::Kind::Replaced, ProfileNode::Radio, -1));
+    return true;
+}
+
+bool CProfileDocument::Open(const QString &path)
+{
+    QString trace;
+    if (!CheckProfileCompatibility(path, m_prompt, &trace)) {
+        m_lastTrace = trace;
+        return false;
+    }
+    const bool opened = Loaded("Open", [&] {
+        QString text;
+        return LoadTextFile(path, text) && m_model->LoadProfile(text, false);
+    });
+    if (opened) {
+        m_path = path;
+        SetModifiedFlag(false);
+    }
+    return opened;
+}
+
+bool CProfileDocument::NewFromTemplate(const QString &templatePath)
+{
+    QString trace;
+    if (!CheckProfileCompatibility(templatePath, m_prompt, &trace)) {
+        m_lastTrace = trace;
+        return false;
+    }
+    const bool made = Loaded("NewFromTemplate", [&] { return m_model->LoadProfile(templatePath, true); });
+    if (made) {
+        m_path.clear();
+        SetModifiedFlag(false);
+    }
+    return made;
+}
+
+bool CProfileDocument::NewFromImage(const VirtualCP &image)
+{
+    const bool made = Loaded("NewFromImage", [&] { return ::SetVirtualCPData(*m_model, image); });
+    if (made) {
+        m_path.clear();
+        SetModifiedFlag(true);
+    }
+    return made;
+}
+
+bool CProfileDocument::ReplaceFromImage(const VirtualCP &image)
+{
+    SetModifiedFlag(true);
+    return Loaded("ReplaceFromImage", [&] { return ::SetVirtualCPData(*m_model, image); });
+}
+
+// ---------------------------------------------------------------------------
+// Saving and the image
+
+QString CProfileDocument::ApplySaveRulesAndTakeText()
+{
+    return ::ApplySaveRulesAndTakeText(*m_model);
+}
+
+bool CProfileDocument::ApplySaveRulesAndWrite(const QString &path)
+{
+    QString text;
+    try {
+        text = ApplySaveRulesAndTakeText();
+    } catch (CTarnCPSException &e) {
+        e.AddCatchTrace("CProfileDocument::ApplySaveRulesAndWrite", __LINE__);
+        m_lastTrace = e.Trace();
+        m_prompt.Tell(e.MessageId());
+        return false;
+    }
+    QString error;
+    if (!WriteProfileFile(path, text, &error)) {
+        m_prompt.Tell(error, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    m_path = path;
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CProfileDocument::AreFrequenciesWithinLimits() const
+{
+    return ::AreFrequenciesWithinLimits(Root());
+}
+
+int CProfileDocument::GetVirtualCPData(VirtualCP &image, const CRadioIdentity &radio)
+{
+    return ::GetVirtualCPData(*m_model, image, radio);
+}
+
+bool CProfileDocument::SetVirtualCPData(const VirtualCP &image)
+{
+    return ::SetVirtualCPData(*m_model, image);
+}
+
+// ---------------------------------------------------------------------------
+// Writes
+
+template<typename Edit>
+EditResult CProfileDocument::Guard(const char *operation, Edit edit)
+{
+    try {
+        return edit();
+    } catch (CTarnCPSException &e) {
+        e.AddCatchTrace(FullOperation(operation).toLatin1().constData(), __LINE__);
+        m_lastTrace = e.Trace();
+        m_prompt.Tell(e.MessageId());
+        return {EditStatus::Failed, e.MessageId()};
+    }
+}
+
+template<typename Call>
+EditResult CProfileDocument::Confirmed(Call call)
+{
+    int message = 0;
+    int style = 0;
+    int status = call(0, message, style);
+    if (status != 0 && status != 1) {
+        // The rule script asks first; Yes repeats the call with the answer.
+        if (message == 0)
+            return {EditStatus::Refused};
+        if (m_prompt.Ask(message, unsigned(style)) != IDYES)
+            return {EditStatus::Cancelled, message};
+        status = call(kConfirmed, message, style);
+    }
+    if (status == 0)
+        return {EditStatus::Stored};
+    if (status == 1 && message != 0) {
+        m_prompt.Tell(message, unsigned(style));
+        return {EditStatus::Refused, message};
+    }
+    return {EditStatus::Refused};
+}
+
+void CProfileDocument::Stored(const ProfileChange &change)
+{
+    SetModifiedFlag(true);
+    emit Changed(change);
+}
+
+EditResult CProfileDocument::WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value)
+{
+    return Guard("WriteAttribute", [&]() -> EditResult {
+        if (item.IsEmpty())
+            TARN_RAISE(131, QStringLiteral("Attribute='%1': the item holds no element").arg(name),
+                       "CProfileDocument::WriteAttribute");
+        if (item.HasAttribute(name) && SameValue(item.GetAttributeValue(name), value))
+            return {EditStatus::Unchanged};
+        CDataItem target = item;
+        const EditResult result = Confirmed([&](int confirm, int &message, int &style) {
+            return target.SetAttributeValue(name, value, message, confirm, style);
+        });
+        if (result.status == EditStatus::Stored)
+            Stored(AttributeChange(target, name));
+        return result;
+    });
+}
+
+bool CProfileDocument::CanAddChannel() const
+{
+    try {
+        return Element(QStringLiteral("channels")).CanAddChild();
+    } catch (const CTarnCPSException &) {
+        return false;
+    }
+}
+
+bool CProfileDocument::CanDeleteChannel(int position) const
+{
+    try {
+        const CDataItem channel = Channel(position);
+        return !channel.IsEmpty() && channel.CanDeleteChild();
+    } catch (const CTarnCPSException &) {
+        return false;
+    }
+}
+
+EditResult CProfileDocument::AddChannel()
+{
+    return Guard("AddChannel", [&]() -> EditResult {
+        CDataItem channels = Element(QStringLiteral("channels"));
+        if (!channels.CanAddChild())
+            return {EditStatus::Refused};
+        CDataItem added;
+        channels.AddNewChild(added);
+        if (added.IsEmpty())
+            return {EditStatus::Refused};
+        const int count = Element(QStringLiteral("setting")).GetAttributeValue(QStringLiteral("numberChannels")).toInt();
+        EditResult result{EditStatus::Stored};
+        result.position = count - 1;
+        Stored(ItemChange(ProfileChange::Kind::Added, ProfileNode::Channel, result.position));
+        return result;
+    });
+}
+
+EditResult CProfileDocument::DeleteChannel(int position)
+{
+    return Guard("DeleteChannel", [&]() -> EditResult {
+        const CDataItem channel = Channel(position);
+        if (channel.IsEmpty())
+            TARN_RAISE(133, QStringLiteral("Index='%1'").arg(position), "CProfileDocument::DeleteChannel");
+        // The last enabled channel stays; a disabled one may go.
+        bool allowed = true;
+        if (GetEnabledChannelCount(Root()) <= 1)
+            allowed = channel.HasAttribute(QStringLiteral("disable_channel"))
+                      && channel.GetAttributeValue(QStringLiteral("disable_channel")).toBool();
+        if (!allowed || !channel.CanDeleteChild()) {
+            m_prompt.Tell(Msg::LastChannelNotDeletable);
+            return {EditStatus::Refused, Msg::LastChannelNotDeletable};
+        }
+        CDataItem channels = Element(QStringLiteral("channels"));
+        int message = 0;
+        int style = 0;
+        int status = channels.RemoveChildByIndex(position, message, 0, style);
+        if (status == 2) {
+            // On a preset button: deleting it changes the button too.
+            if (m_prompt.Ask(message, unsigned(style)) != IDYES)
+                return {EditStatus::Cancelled, message};
+            status = channels.RemoveChildByIndex(position, message, kConfirmed, style);
+        }
+        if (status != 0)
+            return {EditStatus::Refused};
+        Stored(ItemChange(ProfileChange::Kind::Deleted, ProfileNode::Channel, position));
+        return {EditStatus::Stored};
+    });
+}
+
+EditResult CProfileDocument::RenameChannel(int position, const QString &name)
+{
+    const QString text = name.trimmed();
+    if (text.isEmpty())
+        return {EditStatus::Unchanged};
+    return Guard("RenameChannel", [&]() -> EditResult {
+        CDataItem channel = Channel(position);
+        if (channel.IsEmpty())
+            TARN_RAISE(133, QStringLiteral("Index='%1'").arg(position), "CProfileDocument::RenameChannel");
+        int message = 0;
+        int style = 0;
+        if (channel.SetAttributeValue(QStringLiteral("name"), text, message, 0, style) != 0) {
+            if (message != 0)
+                m_prompt.Tell(message, unsigned(style));
+            return {EditStatus::Refused, message};
+        }
+        Stored(ItemChange(ProfileChange::Kind::Renamed, ProfileNode::Channel, position));
+        return {EditStatus::Stored};
+    });
+}
+
+bool CProfileDocument::CanAddFrequency() const
+{
+    try {
+        return Element(QStringLiteral("frequencies")).CanAddChild();
+    } catch (const CTarnCPSException &) {
+        return false;
+    }
+}
+
+EditResult CProfileDocument::AddFrequency(quint32 frequency, quint32 bandwidth, quint32 power, quint32 compander)
+{
+    return Guard("AddFrequency", [&]() -> EditResult {
+        CDataItem frequencies = Element(QStringLiteral("frequencies"));
+        int message = 0;
+        int style = 0;
+        if (!frequencies.AddFrequency(frequency, bandwidth, power, compander, message, style)) {
+            if (message != 0)
+                m_prompt.Tell(message, unsigned(style));
+            return {EditStatus::Refused, message};
+        }
+        EditResult result{EditStatus::Stored};
+        result.position = frequencies.GetChildCount() - 1;
+        Stored(ItemChange(ProfileChange::Kind::Added, ProfileNode::Frequencies, result.position));
+        return result;
+    });
+}
+
+EditResult CProfileDocument::EditFrequency(int position, quint32 frequency, quint32 bandwidth, quint32 power,
+                                           quint32 compander)
+{
+    return Guard("EditFrequency", [&]() -> EditResult {
+        CDataItem frequencies = Element(QStringLiteral("frequencies"));
+        const EditResult result = Confirmed([&](int confirm, int &message, int &style) {
+            return frequencies.SetFreqAttributeValue(position, frequency, bandwidth, power, compander, message, style,
+                                                     confirm);
+        });
+        if (result.status == EditStatus::Stored) {
+            ProfileChange change = ItemChange(ProfileChange::Kind::Attribute, ProfileNode::Frequencies, position);
+            change.element = QStringLiteral("frequency");
+            Stored(change);
+        }
+        return result;
+    });
+}
+
+EditResult CProfileDocument::DeleteFrequencies(QList<int> positions)
+{
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    int removed = 0;
+    const EditResult result = Guard("DeleteFrequencies", [&]() -> EditResult {
+        CDataItem frequencies = Element(QStringLiteral("frequencies"));
+        bool anyDeletable = false;
+        bool anyInUse = false;
+        for (int position : positions) {
+            (frequencies.CanDeleteFrequency(position) ? anyDeletable : anyInUse) = true;
+            if (anyDeletable && anyInUse)
+                break;
+        }
+        if (anyDeletable && m_prompt.Ask(Msg::ConfirmDeleteItems, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return {EditStatus::Cancelled, Msg::ConfirmDeleteItems};
+        if (anyInUse) {
+            m_prompt.Tell(Msg::FrequencyUsedByChannel);
+            if (!anyDeletable)
+                return {EditStatus::Refused, Msg::FrequencyUsedByChannel};
+        }
+        // Each position moves down by the number of rows removed before it.
+        for (int position : positions) {
+            const int now = position - removed;
+            if (!frequencies.CanDeleteFrequency(now))
+                continue;
+            int message = 0;
+            int style = 0;
+            const int status = frequencies.RemoveChildByIndex(now, message, 0, style);
+            if (status == 0)
+                ++removed;
+            else if (status == 1 && message != 0)
+                m_prompt.Tell(message, unsigned(style));
+        }
+        return {removed > 0 ? EditStatus::Stored : EditStatus::Refused};
+    });
+    // Rows removed before an error are gone all the same.
+    if (removed > 0)
+        Stored(ItemChange(ProfileChange::Kind::Deleted, ProfileNode::Frequencies, -1));
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// State
+
+void CProfileDocument::SetModifiedFlag(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    emit ModifiedChanged(modified);
+}
+
+int CProfileDocument::FrequencyRow() const
+{
+    return m_model->frequencyRow;
+}
+
+int CProfileDocument::FrequencyScroll() const
+{
+    return m_model->frequencyScroll;
+}
+
+void CProfileDocument::SetFrequencyPosition(int row, int scroll)
+{
+    m_model->frequencyRow = row;
+    m_model->frequencyScroll = scroll;
+}
+
+CDataItem CProfileDocument::Element(const QString &name) const
+{
+    CDataItem item;
+    if (IsLoaded())
+        Root().GetChildByName(name, item);
+    return item;
+}
+
+CDataItem CProfileDocument::Channel(int position) const
+{
+    CDataItem item;
+    if (IsLoaded())
+        Element(QStringLiteral("channels")).GetChildByIndex(position, item);
+    return item;
+}
+
+CDataItem CProfileDocument::Frequency(int position) const
+{
+    CDataItem item;
+    if (IsLoaded())
+        Element(QStringLiteral("frequencies")).GetChildByIndex(position, item);
+    return item;
+}

@@ -1,0 +1,209 @@
+#pragma once
+// One open profile: its data model, its file, whether it has changed since it
+// was loaded or saved, and every change made to it. The desktop program's
+// document window, the command-line tool and the tests all work through it.
+//
+// It is the one place that writes: attribute writes with the forms' write
+// protocol, adding, deleting and renaming channels, adding, editing and
+// deleting frequencies, and replacing the profile with one read from a radio.
+// Each write asks the rule script (through the data items), asks the user
+// what the rule script wants confirmed, shows what it refuses, marks the
+// document modified and announces the change with Changed. Views re-read on
+// that signal instead of patching what they show.
+//
+// The rule script's numeric protocol (out-parameters, 6 for Yes) stays in
+// here; callers see an EditResult. An error of the data model is shown
+// through the prompt with the text of its message id, and its trace is kept
+// in LastTrace for a log.
+
+#include "codeplug/RadioIdentity.h"
+#include "codeplug/VirtualCP.h"
+#include "model/DataItem.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class CRadioDataModel;
+class CUserPrompt;
+
+// The parts of a profile as the navigation tree shows them; a change names
+// the part it touched.
+enum class ProfileNode : int {
+    Radio = 0,
+    GeneralSettings = 1,
+    AudioSettings = 2,
+    Buttons = 3,
+    Frequencies = 4,
+    Channels = 5,
+    Channel = 6,
+    ScanList = 7,
+    CustomizedPL = 8,
+    CustomizedDPL = 9,
+};
+
+struct ProfileChange
+{
+    enum class Kind {
+        Attribute, // an attribute written (and whatever the rule script changed with it)
+        Added,     // a channel or frequency added at `position`
+        Deleted,   // a channel or frequency deleted at `position` (-1: several frequencies)
+        Renamed,   // a channel renamed
+        Replaced,  // the whole profile replaced (a radio read into this document)
+    };
+    Kind kind = Kind::Attribute;
+    ProfileNode node = ProfileNode::Radio;
+    int position = -1;   // the channel's or frequency's position, -1 for none
+    QString element;     // the element written (Attribute)
+    QString attribute;   // the attribute written (Attribute)
+};
+
+enum class EditStatus {
+    Stored,    // the change is in the profile
+    Unchanged, // nothing to do: the value was already stored, or the text was empty
+    Refused,   // the rule script refused; its message, if any, has been shown
+    Cancelled, // the user answered No to the rule script's question
+    Failed,    // an error of the data model; its message has been shown
+};
+
+struct EditResult
+{
+    EditStatus status = EditStatus::Stored;
+    int messageId = 0; // the message shown, 0 for none
+    int position = -1; // where an added item went
+
+    bool Succeeded() const { return status == EditStatus::Stored || status == EditStatus::Unchanged; }
+};
+
+class CProfileDocument : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CProfileDocument(CUserPrompt &prompt, QObject *parent = nullptr);
+    ~CProfileDocument() override;
+
+    CUserPrompt &Prompt() const { return m_prompt; }
+    CRadioDataModel &Model() { return *m_model; }
+    const CDataItem &Root() const;
+    bool IsLoaded() const;
+
+    // ---- opening ----
+
+    // A profile file: the compatibility check (which tells the user why it
+    // refuses), then the file's text loaded and validated. On success the
+    // document has the path and is unmodified; on failure it is as before.
+    bool Open(const QString &path);
+    // A new profile from a template (the path flag set, so the migration adds
+    // elements as well as attributes). No path; unmodified.
+    bool NewFromTemplate(const QString &templatePath);
+    // A new profile from an image just read from a radio. No path; modified.
+    bool NewFromImage(const VirtualCP &image);
+    // The "overwrite" answer after a read: the document is marked modified,
+    // then its profile is replaced by the image's (SetVirtualCPData). A
+    // refused image leaves the profile as it was.
+    bool ReplaceFromImage(const VirtualCP &image);
+
+    // ---- saving ----
+
+    // Writes the profile file atomically. Saving changes the profile itself,
+    // as it always has: where the model has no repeater operation every
+    // channel's transmit settings become its receive settings, and the
+    // sub-region is reset. On success the path is kept and the document is
+    // unmodified; on failure the message (533 or the file system's reason)
+    // has been shown and whatever file was at the path is untouched.
+    bool ApplySaveRulesAndWrite(const QString &path);
+    // The text such a save writes, after applying the same rules.
+    QString ApplySaveRulesAndTakeText();
+    // Every channel's frequencies lie within the profile's limits (what a save
+    // from the desktop and a write into a radio require; message 511
+    // otherwise, shown by the caller).
+    bool AreFrequenciesWithinLimits() const;
+
+    // ---- the codeplug image ----
+
+    // The image a write into this radio sends: copies receive to transmit
+    // first where the model has no repeater operation (in the profile itself,
+    // as a save does). The conversion's result; errors are raised.
+    int GetVirtualCPData(VirtualCP &image, const CRadioIdentity &radio);
+    // Replaces the profile with the image's; false when the image or the
+    // profile made from it is refused (messages shown). Errors are raised.
+    bool SetVirtualCPData(const VirtualCP &image);
+
+    // ---- writes ----
+
+    // The forms' write protocol: nothing when the stored value equals the new
+    // one (compared as the stored type); otherwise SetAttributeValue asks the
+    // rule script; a question it asks is put to the user and the call repeated
+    // on Yes; a refusal's message is shown.
+    EditResult WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value);
+
+    bool CanAddChannel() const;
+    bool CanDeleteChannel(int position) const;
+    // A new channel at the end (the rule script makes it and names it);
+    // result.position is its position.
+    EditResult AddChannel();
+    // The last enabled channel stays (message 338); a channel on a preset
+    // button is deleted only after the user agrees (message 401).
+    EditResult DeleteChannel(int position);
+    // The trimmed text as the channel's name; an empty text changes nothing.
+    EditResult RenameChannel(int position, const QString &name);
+
+    bool CanAddFrequency() const;
+    // frequency in Hz; bandwidth, power level and compander mode as stored.
+    EditResult AddFrequency(quint32 frequency, quint32 bandwidth, quint32 power, quint32 compander);
+    EditResult EditFrequency(int position, quint32 frequency, quint32 bandwidth, quint32 power, quint32 compander);
+    // The rows (any order, no repeats needed) that no channel uses are deleted
+    // after "Do you want to delete the selected item(s)?" (378); those in use
+    // are kept with message 288 once. Stored when at least one was deleted.
+    EditResult DeleteFrequencies(QList<int> positions);
+
+    // ---- state ----
+
+    QString Path() const { return m_path; }
+    void SetPath(const QString &path) { m_path = path; }
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true);
+    // The trace of the last error of the data model, for a log.
+    QString LastTrace() const { return m_lastTrace; }
+
+    // The RF frequency form's selected row and scroll position, kept for the
+    // life of the loaded profile.
+    int FrequencyRow() const;
+    int FrequencyScroll() const;
+    void SetFrequencyPosition(int row, int scroll);
+
+    // The items the views read (empty items when absent).
+    CDataItem Element(const QString &name) const;
+    CDataItem Channel(int position) const;
+    CDataItem Frequency(int position) const;
+
+signals:
+    void Changed(const ProfileChange &change);
+    void ModifiedChanged(bool modified);
+
+private:
+    // Runs an edit; an error of the data model becomes Failed after its
+    // message has been shown.
+    template<typename Edit>
+    EditResult Guard(const char *operation, Edit edit);
+    // Confirmation protocol of a script call: status 0 stores; 1 shows the
+    // message and refuses; another status asks the question and repeats the
+    // call with 6 on Yes.
+    template<typename Call>
+    EditResult Confirmed(Call call);
+    void Stored(const ProfileChange &change);
+    // Loads through `load`; an error is shown, false.
+    template<typename Load>
+    bool Loaded(const char *operation, Load load);
+
+    CUserPrompt &m_prompt;
+    std::unique_ptr<CRadioDataModel> m_model;
+    QString m_path;
+    bool m_modified = false;
+    QString m_lastTrace;
+};
+
+Q_DECLARE_METATYPE(ProfileChange)

@@ -1,0 +1,248 @@
+#include "radio/TransferRunner.h"
+#include "radio/CableStatus.h"
+#include "radio/Ftd2xx.h"
+#include "radio/RadioSession.h"
+#include "radio/TransferMessage.h"
+#include "radio/UsbCable.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <climits>
+
+namespace {
+
+// How often the runner looks at its worker and at the cable deadline.
+constexpr int kPollMs = 20;
+
+// The procedures that report "completed" in a run that goes well: session
+// start, transfer and reset for a read or write.
+int Completions(TransferStep step)
+{
+    return step == TransferStep::Read || step == TransferStep::Write ? 3 : 1;
+}
+
+} // namespace
+
+CTransferRunner::CTransferRunner(CCableStatus *cableStatus, QObject *parent)
+    : QObject(parent)
+    , m_ownStatus(cableStatus ? nullptr : std::make_unique<CCableStatus>())
+    , m_cableStatus(cableStatus ? cableStatus : m_ownStatus.get())
+{
+    qRegisterMetaType<TransferOutcome>();
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, &CTransferRunner::Poll);
+}
+
+CTransferRunner::~CTransferRunner()
+{
+    if (m_worker)
+        m_worker->Wait(INT_MAX);
+    if (m_session)
+        m_session->Link().SetTrace({});
+    if (m_ownStatus && m_ownStatus->IsBusy())
+        m_ownStatus->SetBusy(false);
+}
+
+void CTransferRunner::SetBusy(bool busy)
+{
+    m_cableStatus->SetBusy(busy);
+}
+
+void CTransferRunner::Stop()
+{
+    m_transferRunning = false;
+    m_cableStatus->StopEvent().Set();
+}
+
+// ---------------------------------------------------------------------------
+// The cable
+
+template<typename Work>
+auto CTransferRunner::WithCableMutex(Work work) -> std::optional<decltype(work())>
+{
+    CSystemMutex &cable = m_cableStatus->CableMutex();
+    if (!cable.TryLock()) {
+        emit WaitingForCable(m_cableStatus->Words().busy != 0, m_cableWaitMs);
+        const bool locked = m_cableWaitMs < 0 ? cable.Lock(m_cableStatus->StopEvent()) : cable.LockFor(m_cableWaitMs);
+        if (!locked) {
+            emit CableBusy();
+            return std::nullopt;
+        }
+    }
+    auto result = work();
+    cable.Unlock();
+    return result;
+}
+
+std::optional<CTransferRunner::CableCount> CTransferRunner::CountCables()
+{
+    return WithCableMutex([] {
+        CUsbCable cable;
+        CableCount counted;
+        counted.count = cable.CountCables(&counted.firstIndex);
+        return counted;
+    });
+}
+
+std::optional<std::vector<CableListing>> CTransferRunner::ListDevices(bool *listed)
+{
+    *listed = false;
+    return WithCableMutex([listed] {
+        std::vector<CableListing> devices;
+        std::uint32_t count = 0;
+        if (FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY) != FT_OK)
+            return devices;
+        *listed = true;
+        for (std::uint32_t index = 0; index < count; ++index) {
+            char description[FT_DESCRIPTION_SIZE] = {};
+            if (FT_ListDevices(reinterpret_cast<void *>(static_cast<std::uintptr_t>(index)), description,
+                               FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION) != FT_OK)
+                continue;
+            devices.push_back({int(index), QString::fromLatin1(description), CUsbCable::IsCableDescription(description)});
+        }
+        return devices;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// The procedures
+
+template<typename Start>
+bool CTransferRunner::Begin(TransferStep step, Start start)
+{
+    if (m_running)
+        return false;
+    if (m_worker)
+        m_worker->Wait(INT_MAX);
+    m_worker.reset();
+    m_session = std::make_unique<CRadioSession>(m_cableIndex);
+    m_session->Link().SetTrace(m_trace);
+    m_worker = std::make_unique<CSessionWorker>(*m_session, *m_cableStatus);
+
+    m_step = step;
+    m_completed = 0;
+    m_gaveUp = false;
+    m_outcome = TransferOutcome{};
+    m_transferRunning = true;
+    m_cableStatus->StopEvent().Reset();
+
+    CSystemMutex &cable = m_cableStatus->CableMutex();
+    if (cable.TryLock())
+        cable.Unlock();
+    else
+        emit WaitingForCable(m_cableStatus->Words().busy != 0, m_cableWaitMs);
+
+    const CSessionWorker::Target target{this, [this](int kind, int value) { OnMessage(kind, value); }};
+    if (!start(target))
+        return false;
+    m_running = true;
+    m_waited.start();
+    m_poll.start();
+    return true;
+}
+
+bool CTransferRunner::StartIdentify(CRadioIdentity &identity)
+{
+    return Begin(TransferStep::Identify, [&](const CSessionWorker::Target &target) {
+        identity = CRadioIdentity{};
+        return m_worker->StartIdentify(identity, target);
+    });
+}
+
+bool CTransferRunner::StartRead(VirtualCP &image)
+{
+    return Begin(TransferStep::Read, [&](const CSessionWorker::Target &target) {
+        image = VirtualCP();
+        return m_worker->StartRead(image, target, &m_transferRunning);
+    });
+}
+
+bool CTransferRunner::StartWrite(const VirtualCP &image)
+{
+    return Begin(TransferStep::Write, [&](const CSessionWorker::Target &target) {
+        m_writeImage = image;
+        return m_worker->StartWrite(m_writeImage, target, &m_remembered, &m_transferRunning);
+    });
+}
+
+bool CTransferRunner::StartReset()
+{
+    return Begin(TransferStep::Reset,
+                 [&](const CSessionWorker::Target &target) { return m_worker->StartReset(target); });
+}
+
+void CTransferRunner::OnMessage(int kind, int value)
+{
+    switch (TransferKind(kind)) {
+    case TransferKind::Progress:
+        emit Progress(value);
+        break;
+    case TransferKind::Completed:
+        ++m_completed;
+        break;
+    case TransferKind::Failed:
+        // The first failure is the one reported; the worker goes no further
+        // than it has come.
+        m_transferRunning = false;
+        if (!m_outcome.failed) {
+            m_outcome.failed = true;
+            m_outcome.failure = value;
+            emit Failed(value, TransferFailureText(value));
+        }
+        break;
+    case TransferKind::RadioWarning:
+        m_transferRunning = false;
+        m_outcome.failed = true;
+        if (m_outcome.radioWarning == 0)
+            m_outcome.radioWarning = value;
+        emit RadioWarning(value, RadioWarningText(value));
+        break;
+    }
+}
+
+void CTransferRunner::Poll()
+{
+    if (!m_worker->Wait(0)) {
+        // The worker waits for the cable on the stop event; it is set when
+        // the wait is over and the worker still has not got the cable.
+        // Should the worker take it just then, the event is reset at once,
+        // long before a reset's wait could look at it.
+        CSystemMutex &cable = m_cableStatus->CableMutex();
+        if (!m_gaveUp && m_cableWaitMs >= 0 && m_waited.hasExpired(m_cableWaitMs) && !cable.IsLocked()) {
+            m_cableStatus->StopEvent().Set();
+            if (cable.IsLocked())
+                m_cableStatus->StopEvent().Reset();
+            else
+                m_gaveUp = true;
+        }
+        return;
+    }
+    End();
+}
+
+void CTransferRunner::End()
+{
+    m_poll.stop();
+    // The messages still queued for this run.
+    QCoreApplication::sendPostedEvents(this);
+    m_cableStatus->StopEvent().Reset();
+    m_running = false;
+
+    m_outcome.cableBusy = m_gaveUp && m_completed == 0 && !m_outcome.failed;
+    m_outcome.ok = !m_outcome.failed && m_completed >= Completions(m_step);
+    if (m_outcome.cableBusy)
+        emit CableBusy();
+    emit Finished(m_step, m_outcome);
+}
+
+TransferOutcome CTransferRunner::RunToEnd()
+{
+    if (m_running) {
+        QEventLoop loop;
+        connect(this, &CTransferRunner::Finished, &loop, &QEventLoop::quit);
+        if (m_running)
+            loop.exec();
+    }
+    return m_outcome;
+}

@@ -1,0 +1,152 @@
+#pragma once
+// Runs the radio's procedures for a window or a command: identify, read,
+// write and reset through the session workers, on their threads, with the
+// rules every caller needs: the completions counted, the first failure
+// reported and the transfer stopped there, a radio warning reported, and a
+// cable that another copy of the program holds waited for up to a deadline
+// (or until Stop). It reports through typed signals on the thread it lives
+// on; the desktop program's progress dialog and the command-line tool listen
+// to the same signals.
+//
+// The cable mutex, the stop event and the status words stay in here and in
+// the cable status: callers only set the busy flags for a whole command,
+// count or list the cables (under the cable mutex, so a count never opens a
+// device another copy is transferring on) and start the procedures.
+
+#include "codeplug/RadioIdentity.h"
+#include "codeplug/VirtualCP.h"
+#include "radio/RadioLink.h"
+#include "radio/RememberedPassword.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CCableStatus;
+class CRadioSession;
+class CSessionWorker;
+
+enum class TransferStep { Identify, Read, Write, Reset };
+
+struct TransferOutcome
+{
+    bool ok = false;        // every procedure completed and nothing failed
+    bool cableBusy = false; // the cable stayed with another copy past the deadline; nothing was sent
+    bool failed = false;    // a step failed (failure) or the radio warned (radioWarning)
+    int failure = 0;        // the first failing step's value (-1, or another value <= 0)
+    int radioWarning = 0;   // the radio's status code when it warned (0 when it did not)
+};
+
+// One device of the driver list.
+struct CableListing
+{
+    int index = 0;
+    QString description;
+    bool programmingCable = false;
+};
+
+class CTransferRunner : public QObject
+{
+    Q_OBJECT
+public:
+    // How long a start waits for a cable another copy holds, unless set.
+    static constexpr int kDefaultCableWaitMs = 30000;
+
+    // Shares the cable status of the main window; without one the runner
+    // has its own (the command-line tool).
+    explicit CTransferRunner(CCableStatus *cableStatus = nullptr, QObject *parent = nullptr);
+    // Waits for a running worker to end.
+    ~CTransferRunner() override;
+
+    // ---- the cable ----
+
+    // The programming cables among the driver's devices, counted while this
+    // runner holds the cable mutex (waiting for it as long as a start
+    // would). Nothing when the mutex stayed with another copy.
+    struct CableCount
+    {
+        int count = 0;
+        int firstIndex = -1;
+    };
+    std::optional<CableCount> CountCables();
+    // Every device with its description, listed the same way; nothing when
+    // the cable stayed busy, an empty list when the devices cannot be listed
+    // (listed is then false).
+    std::optional<std::vector<CableListing>> ListDevices(bool *listed);
+
+    // The device the procedures open (the first programming cable's index).
+    void SetCableIndex(int index) { m_cableIndex = index; }
+    // Milliseconds to wait for a cable another copy holds; -1: until Stop.
+    void SetCableWait(int ms) { m_cableWaitMs = ms; }
+    // Every frame from the next start on goes to the trace.
+    void SetTrace(RadioTrace trace) { m_trace = std::move(trace); }
+
+    // The busy flags, for a read, write or reset command from its identify
+    // step to its end (the read and write workers clear them themselves).
+    void SetBusy(bool busy);
+
+    CRememberedPassword &Remembered() { return m_remembered; }
+
+    // ---- the procedures ----
+
+    // Each answers false while a procedure still runs. The identity record
+    // and the read image must outlive the run; the write image is copied.
+    bool StartIdentify(CRadioIdentity &identity);
+    bool StartRead(VirtualCP &image);
+    bool StartWrite(const VirtualCP &image);
+    bool StartReset();
+
+    bool IsRunning() const { return m_running; }
+    // Ends a wait for the cable and the wait after a reset at once (shutdown).
+    void Stop();
+    // Runs an event loop until the procedure has finished; its outcome
+    // (at once when none runs: the last one).
+    TransferOutcome RunToEnd();
+    TransferOutcome LastOutcome() const { return m_outcome; }
+
+signals:
+    // Another copy holds the cable; the start waits for it. `transferring`
+    // when that copy is moving data rather than counting cables.
+    void WaitingForCable(bool transferring, int waitMs);
+    void Progress(int percent);
+    // The first failure of the run, with the value of the failing step and
+    // its text ("Error: Communication Error." ...).
+    void Failed(int value, const QString &text);
+    void RadioWarning(int code, const QString &text);
+    void CableBusy();
+    void Finished(TransferStep step, const TransferOutcome &outcome);
+
+private:
+    template<typename Start>
+    bool Begin(TransferStep step, Start start);
+    void OnMessage(int kind, int value);
+    void Poll();
+    void End();
+    template<typename Work>
+    auto WithCableMutex(Work work) -> std::optional<decltype(work())>;
+
+    std::unique_ptr<CCableStatus> m_ownStatus;
+    CCableStatus *m_cableStatus = nullptr;
+    std::unique_ptr<CRadioSession> m_session;
+    std::unique_ptr<CSessionWorker> m_worker;
+    CRememberedPassword m_remembered;
+    RadioTrace m_trace;
+    VirtualCP m_writeImage;
+    int m_cableIndex = 0;
+    int m_cableWaitMs = kDefaultCableWaitMs;
+
+    QTimer m_poll;
+    QElapsedTimer m_waited;
+    TransferStep m_step = TransferStep::Identify;
+    bool m_running = false;
+    bool m_gaveUp = false;
+    int m_completed = 0;
+    std::atomic<bool> m_transferRunning{true};
+    TransferOutcome m_outcome;
+};
+
+Q_DECLARE_METATYPE(TransferOutcome)
