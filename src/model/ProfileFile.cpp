@@ -5,25 +5,11 @@
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
-
-#include <QSaveFile>
+#include "settings/UserFiles.h"
 
 bool WriteProfileFile(const QString &path, const QString &text, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = ScrambleText(text);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, ScrambleText(text), error);
 }
 
 QString ApplySaveRulesAndTakeText(CRadioDataModel &model)

@@ -1,7 +1,6 @@
 #include "settings/TextFile.h"
 #include "settings/TarnCPSException.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -10,8 +9,8 @@ namespace {
 
 constexpr char16_t kScrambleUnit = 0x009B;
 constexpr unsigned char kScrambleByte = 0x9B;
-// The file is read in blocks: 1023 units after the byte-order mark, 1023 bytes
-// in the 8-bit form. A zero unit or byte ends the text of its block.
+// The text is taken in blocks: 1023 units after the byte-order mark, 1023
+// bytes in the 8-bit form. A zero unit or byte ends the text of its block.
 constexpr qint64 kWideBlockBytes = 2046;
 constexpr qint64 kNarrowBlockBytes = 1023;
 
@@ -21,13 +20,26 @@ bool LooksPlain(const QString &text)
         || text.startsWith(QLatin1String("<?xml"), Qt::CaseInsensitive);
 }
 
-QByteArray ReadBlock(QIODevice &file, qint64 size, const QString &path)
+// All bytes of the device, and one more when it holds more than a text file
+// may: enough to refuse it without reading on.
+QByteArray ReadAll(QIODevice &device, const QString &path)
 {
-    QByteArray block = file.read(size);
-    auto *fileDevice = qobject_cast<QFileDevice *>(&file);
-    if (fileDevice && fileDevice->error() != QFileDevice::NoError)
-        TARN_RAISE(131, QStringLiteral("reading %1 failed: %2").arg(path, file.errorString()), "LoadTextFile");
-    return block;
+    auto *fileDevice = qobject_cast<QFileDevice *>(&device);
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray chunk = device.read(qMin<qint64>(64 * 1024, kMaxTextFileBytes + 1 - bytes.size()));
+        if (fileDevice && fileDevice->error() != QFileDevice::NoError)
+            TARN_RAISE(131, QStringLiteral("reading %1 failed: %2").arg(path, device.errorString()), "LoadTextFile");
+        if (chunk.isEmpty())
+            return bytes;
+        bytes += chunk;
+        if (bytes.size() > kMaxTextFileBytes)
+            TARN_RAISE(131,
+                       QStringLiteral("%1 is too large to be a profile or installation file (more than %2 MiB)")
+                           .arg(path)
+                           .arg(kMaxTextFileBytes / (1024 * 1024)),
+                       "LoadTextFile");
+    }
 }
 
 // The units of one block up to its first zero unit; an odd last byte is the low
@@ -73,42 +85,34 @@ bool LoadTextFile(const QString &path, QString &text)
 
 QString DecodeText(const QByteArray &bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
     QString text;
-    ReadText(buffer, QStringLiteral("(memory)"), text);
-    return text;
-}
+    const auto block = [&bytes](qsizetype offset, qsizetype size) { return bytes.mid(offset, size); };
 
-void ReadText(QIODevice &file, const QString &path, QString &text)
-{
-    text.clear();
-
-    const QByteArray mark = ReadBlock(file, 2, path);
-    if (mark.size() == 2 && static_cast<unsigned char>(mark[0]) == 0xFF && static_cast<unsigned char>(mark[1]) == 0xFE) {
-        QByteArray block = ReadBlock(file, kWideBlockBytes, path);
-        const bool scrambled = !LooksPlain(WideBlockText(block, false));
-        while (!block.isEmpty()) {
-            text += WideBlockText(block, scrambled);
-            block = ReadBlock(file, kWideBlockBytes, path);
-        }
+    const bool wide = bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF
+                   && static_cast<unsigned char>(bytes[1]) == 0xFE;
+    if (wide) {
+        const bool scrambled = !LooksPlain(WideBlockText(block(2, kWideBlockBytes), false));
+        for (qsizetype offset = 2; offset < bytes.size(); offset += kWideBlockBytes)
+            text += WideBlockText(block(offset, kWideBlockBytes), scrambled);
     } else {
         // The 8-bit form is in the system's character set, UTF-8 here; the
         // decoder keeps its state so a character split between blocks survives.
         // A UTF-8 byte-order mark is a character like any other: a file that
         // begins with one does not begin with "<?xml" and is taken as scrambled.
-        file.seek(0);
         constexpr auto kKeepMark = QStringDecoder::Flag::ConvertInitialBom;
         QStringDecoder decoder(QStringDecoder::System, kKeepMark);
-        QByteArray block = ReadBlock(file, kNarrowBlockBytes, path);
-        const bool scrambled =
-            !LooksPlain(QStringDecoder(QStringDecoder::System, kKeepMark)(NarrowBlockBytes(block, false)));
-        while (!block.isEmpty()) {
-            text += decoder(NarrowBlockBytes(block, scrambled));
-            block = ReadBlock(file, kNarrowBlockBytes, path);
-        }
+        const bool scrambled = !LooksPlain(
+            QStringDecoder(QStringDecoder::System, kKeepMark)(NarrowBlockBytes(block(0, kNarrowBlockBytes), false)));
+        for (qsizetype offset = 0; offset < bytes.size(); offset += kNarrowBlockBytes)
+            text += decoder(NarrowBlockBytes(block(offset, kNarrowBlockBytes), scrambled));
     }
+    return text;
+}
+
+void ReadText(QIODevice &device, const QString &path, QString &text)
+{
+    text.clear(); // a refused file leaves no text behind
+    text = DecodeText(ReadAll(device, path));
 }
 
 QByteArray ScrambleText(const QString &text)

@@ -7,11 +7,19 @@
 
 #include <QString>
 
-// False when the file cannot be opened. A read error after a successful open
-// raises error 131.
+// The most bytes a text file may hold. A profile is about 15 KB and every
+// installation document is smaller than that; a longer file (the wrong file,
+// /dev/zero) is refused rather than read without end.
+inline constexpr qint64 kMaxTextFileBytes = 16 * 1024 * 1024;
+
+// Reads the file once from its start to its end, never going back, so a pipe,
+// standard input or a process substitution serves as well as a file. False
+// when the file cannot be opened. A read error after a successful open, or
+// more than kMaxTextFileBytes, raises error 131.
 bool LoadTextFile(const QString &path, QString &text);
 
-// The same reading over bytes already in memory, or over any open device.
+// The same reading over bytes already in memory, or over any open device
+// (read to its end, within the same bound).
 QString DecodeText(const QByteArray &bytes);
 class QIODevice;
 void ReadText(QIODevice &device, const QString &name, QString &text);

@@ -1,13 +1,21 @@
 // The text-file reader: the four file forms, the plain/scrambled decision
-// taken on the first block, texts longer than one block, and the scrambled
-// 16-bit form in which profiles are written.
+// taken on the first block, texts longer than one block, the scrambled
+// 16-bit form in which profiles are written, pipes read in one pass and the
+// bound on what is read.
 
+#include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +202,79 @@ TEST_F(TextFileTest, ScrambleTextRoundTrip)
     const QByteArray bytes = ScrambleText(text);
     EXPECT_EQ(bytes, Utf16Le(text, true));
     EXPECT_EQ(Read(Write(QStringLiteral("profile.ra9"), bytes)), text);
+}
+
+TEST_F(TextFileTest, ReadsANamedPipeInOnePass)
+{
+    // Longer than a pipe holds, so the reader must take it while it is being
+    // written; a reader that goes back to the start cannot read a pipe at all.
+    QString xml = kXmlText;
+    while (xml.size() < 100000)
+        xml += QStringLiteral("<c n=\"\u00E4\u20AC\u009B\"/>\n");
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"8-bit plain", Utf8(xml, false)},
+        {"8-bit scrambled", Utf8(xml, true)},
+        {"16-bit scrambled", Utf16Le(xml, true)},
+    };
+    // A reader that gives up early must fail the test, not kill it.
+    std::signal(SIGPIPE, SIG_IGN);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe"));
+        QFile::remove(fifo);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        std::thread writer([&] {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+            for (qsizetype done = 0; fd >= 0 && done < c.bytes.size();) {
+                const ssize_t n = ::write(fd, c.bytes.constData() + done, size_t(c.bytes.size() - done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            if (fd >= 0)
+                ::close(fd);
+        });
+        QString text;
+        try {
+            EXPECT_TRUE(LoadTextFile(fifo, text));
+        } catch (const CTarnCPSException &e) {
+            ADD_FAILURE() << e.what();
+        }
+        writer.join();
+        EXPECT_EQ(text, xml);
+    }
+}
+
+TEST_F(TextFileTest, RefusesMoreThanAProfileCouldBe)
+{
+    // Exactly the bound is still read; one byte more, or an input without end,
+    // is refused with error 131 and leaves no text.
+    QByteArray atBound = "<?xml";
+    atBound.append(kMaxTextFileBytes - atBound.size(), 'a');
+    const QString fits = Write(QStringLiteral("fits.xml"), atBound);
+    QString text;
+    ASSERT_TRUE(LoadTextFile(fits, text));
+    EXPECT_EQ(text.size(), kMaxTextFileBytes);
+
+    const QString tooLong = Write(QStringLiteral("too long.xml"), atBound + 'a');
+    for (const QString &path : {tooLong, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        text = QStringLiteral("left over");
+        try {
+            LoadTextFile(path, text);
+            ADD_FAILURE() << "read without error";
+        } catch (const CTarnCPSException &e) {
+            EXPECT_EQ(e.MessageId(), 131);
+            EXPECT_TRUE(e.Trace().contains(path + QStringLiteral(" is too large to be a profile or installation file")))
+                << e.what();
+        }
+        EXPECT_TRUE(text.isEmpty());
+    }
 }
 
 } // namespace

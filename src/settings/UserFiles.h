@@ -1,0 +1,31 @@
+#pragma once
+// Files people keep (profiles, texts, reports, backups): how they are written
+// and the checks a command makes before it reads some files and writes one.
+// Every refusal and failure comes back as a sentence that names the path and,
+// where the system gave one, its reason.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Writes the bytes to a new temporary file beside the target, forces them to
+// the disk and renames the temporary file over the target, so that a full
+// disk, a crash or a power cut leaves either the old file or the new one,
+// never a mix. On failure the temporary file is gone and the target is as it
+// was (or still absent). An existing target keeps its permission bits; one
+// that may not be written, or that is not a regular file (a folder, a device,
+// a named pipe, a socket), is refused untouched. A symbolic link is followed: the link stays
+// and the file it names is replaced. Another hard link of the target keeps
+// the old content, as with every save that renames.
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+// For a command that reads `inputs` and writes `output`: refuses an output
+// that is one of the inputs (the same file, also through a link), an existing
+// output that is not a regular file or may not be written, and an output whose
+// folder is missing, is not a folder or cannot be written in.
+bool CheckOutputPath(const QString &output, const QStringList &inputs, QString *error = nullptr);
+
+// Refuses an input that does not exist, is a folder or a socket, or cannot be
+// read. Named pipes and character devices (standard input, a process
+// substitution) are accepted: they are read once, from the start to the end.
+bool CheckInputPath(const QString &path, QString *error = nullptr);
