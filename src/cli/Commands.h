@@ -3,8 +3,13 @@
 // command name) and returns the exit status: 0 success, 1 a refused or failed
 // operation, 2 wrong usage.
 
-#include <QStringList>
+#include "codeplug/VirtualCP.h"
 
+#include <QStringList>
+#include <optional>
+
+class CProfileDocument;
+class CTarnCPSException;
 class QCommandLineParser;
 
 namespace Cli {
@@ -37,5 +42,31 @@ bool LoadLanguageAndInstallation();
 // The check a profile passes before it is opened; on refusal the message has
 // gone out and the trace of an error follows it.
 bool CheckBeforeOpening(const QString &path);
+
+// An error raised below a command: its message as the program would show it,
+// then the trace for the bug report. Answers Failed.
+int Report(const CTarnCPSException &e);
+// Runs a command; an error raised below it ends the command with its message
+// instead of ending the process.
+int Reporting(int (*command)(const QStringList &), const QStringList &arguments);
+// Prints a problem and answers Failed.
+int Refuse(const QString &problem);
+
+// The text of an input file, read once from start to end (it may be a pipe);
+// false after the message when it cannot be read.
+bool ReadInput(const QString &path, QString &text);
+// Standard output may be a full disk: a text cut short must not end in success.
+bool WriteStandardOutput(const QByteArray &bytes);
+// The image in a file of exactly VirtualCP::kSize bytes; nothing (with the
+// reason printed) for any other file.
+std::optional<VirtualCP> ReadImageFile(const QString &path);
+// The image written whole or not at all; false after the reason.
+bool WriteImageFile(const QString &path, const VirtualCP &image);
+// An output a command may write (not one of its inputs, not a device, in a
+// folder that can be written); false after the reason.
+bool CheckOutput(const QString &output, const QStringList &inputs);
+// A profile file opened into the document as the program opens one (the
+// compatibility check, then the load); false after the message and trace.
+bool OpenProfile(CProfileDocument &document, const QString &path);
 
 } // namespace Cli

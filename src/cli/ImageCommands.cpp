@@ -4,70 +4,17 @@
 #include "cli/Commands.h"
 #include "codeplug/RadioIdentity.h"
 #include "codeplug/VirtualCP.h"
-#include "model/ProfileFile.h"
-#include "model/ProfileImage.h"
-#include "model/RadioDataModel.h"
-#include "settings/Installation.h"
+#include "model/ProfileDocument.h"
 #include "settings/UserPrompt.h"
-#include "settings/TarnCPSException.h"
-#include "settings/TextFile.h"
 
 #include <QCommandLineParser>
-#include <QFile>
-#include <QSaveFile>
-#include <cstdio>
 #include <optional>
 
 namespace Cli {
 
 namespace {
 
-// The image in a file of exactly VirtualCP::kSize bytes; nothing (with the
-// reason printed) for any other file.
-std::optional<VirtualCP> ReadImage(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        PrintError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    // One byte more than an image is enough to tell that it is too long.
-    const QByteArray bytes = file.read(VirtualCP::kSize + 1);
-    VirtualCP image;
-    if (!image.Load(bytes)) {
-        const QString size = bytes.size() > VirtualCP::kSize ? QStringLiteral("more than %1").arg(VirtualCP::kSize)
-                                                             : QString::number(bytes.size());
-        PrintError(QStringLiteral("%1: not a codeplug image: it has %2 bytes, an image has exactly %3")
-                       .arg(path, size)
-                       .arg(VirtualCP::kSize));
-        return std::nullopt;
-    }
-    return image;
-}
-
-bool WriteImage(const QString &path, const VirtualCP &image)
-{
-    QSaveFile file(path);
-    const QByteArray bytes = image.Save();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        PrintError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
-}
-
-// An error of the data model, reported as the program would (its message)
-// followed by the trace.
-int Report(const CTarnCPSException &e)
-{
-    AppPrompt().Tell(e.MessageId());
-    PrintError(e.Trace().trimmed());
-    return Failed;
-}
-
-} // namespace
-
-int ToImage(const QStringList &arguments)
+int RunToImage(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
@@ -91,9 +38,15 @@ int ToImage(const QStringList &arguments)
         version = quint8(n);
     }
 
+    const QString path = parser.positionalArguments().front();
+    QStringList inputs{path};
+    if (parser.isSet(base))
+        inputs << parser.value(base);
+    if (!CheckOutput(parser.value(output), inputs))
+        return Failed;
     VirtualCP image;
     if (parser.isSet(base)) {
-        const std::optional<VirtualCP> read = ReadImage(parser.value(base));
+        const std::optional<VirtualCP> read = ReadImageFile(parser.value(base));
         if (!read)
             return Failed;
         image = *read;
@@ -101,34 +54,23 @@ int ToImage(const QStringList &arguments)
 
     // Opened as the program opens a file: the compatibility check first, then
     // the profile loaded from the file's text.
-    const QString path = parser.positionalArguments().front();
-    if (!LoadLanguageAndInstallation() || !CheckBeforeOpening(path))
+    if (!LoadLanguageAndInstallation())
         return Failed;
-    QString text;
-    if (!LoadTextFile(path, text)) {
-        PrintError(QStringLiteral("%1: cannot be opened").arg(path));
+    CProfileDocument document(AppPrompt());
+    if (!OpenProfile(document, path))
         return Failed;
+    CRadioIdentity radio;
+    if (version) {
+        radio.codeplugVersion = *version;
+    } else {
+        const CDataItem factory = document.Element(QStringLiteral("factory_setting"));
+        radio.codeplugVersion = quint8(factory.GetAttributeValue(QStringLiteral("codeplug_version")).toUInt());
     }
-    try {
-        CRadioDataModel model;
-        if (!model.LoadProfile(text, false))
-            return Failed;
-        CRadioIdentity radio;
-        if (version) {
-            radio.codeplugVersion = *version;
-        } else {
-            CDataItem factory;
-            model.RootItem().GetChildByName(QStringLiteral("factory_setting"), factory);
-            radio.codeplugVersion = quint8(factory.GetAttributeValue(QStringLiteral("codeplug_version")).toUInt());
-        }
-        GetVirtualCPData(model, image, radio);
-    } catch (const CTarnCPSException &e) {
-        return Report(e);
-    }
-    return WriteImage(parser.value(output), image) ? Success : Failed;
+    document.GetVirtualCPData(image, radio);
+    return WriteImageFile(parser.value(output), image) ? Success : Failed;
 }
 
-int FromImage(const QStringList &arguments)
+int RunFromImage(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
@@ -138,29 +80,36 @@ int FromImage(const QStringList &arguments)
         return Usage;
     if (!parser.isSet(output))
         return UsageError(QStringLiteral("from-image: -o FILE is required"));
-    const std::optional<VirtualCP> image = ReadImage(parser.positionalArguments().front());
+    const QString path = parser.positionalArguments().front();
+    if (!CheckOutput(parser.value(output), {path}))
+        return Failed;
+    const std::optional<VirtualCP> image = ReadImageFile(path);
     if (!image)
         return Failed;
 
+    // Made as a new document is made from a radio just read, and saved as
+    // the document saves it.
     if (!LoadLanguageAndInstallation())
         return Failed;
-    QString text;
-    try {
-        // Made as a new document is made from a radio just read, and saved
-        // as the document would save it.
-        CRadioDataModel model;
-        if (!SetVirtualCPData(model, *image))
-            return Failed;
-        text = ApplySaveRulesAndTakeText(model);
-    } catch (const CTarnCPSException &e) {
-        return Report(e);
-    }
-    QString error;
-    if (!WriteProfileFile(parser.value(output), text, &error)) {
-        PrintError(QStringLiteral("%1: %2").arg(parser.value(output), error));
+    CProfileDocument document(AppPrompt());
+    if (!document.NewFromImage(*image) || !document.ApplySaveRulesAndWrite(parser.value(output))) {
+        if (!document.LastTrace().isEmpty())
+            PrintError(document.LastTrace().trimmed());
         return Failed;
     }
     return Success;
+}
+
+} // namespace
+
+int ToImage(const QStringList &arguments)
+{
+    return Reporting(RunToImage, arguments);
+}
+
+int FromImage(const QStringList &arguments)
+{
+    return Reporting(RunFromImage, arguments);
 }
 
 } // namespace Cli

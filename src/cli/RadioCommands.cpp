@@ -1,12 +1,10 @@
 // cables: the programming cables and virtual cables this machine offers.
 
 #include "cli/Commands.h"
-#include "radio/Ftd2xx.h"
-#include "radio/UsbCable.h"
+#include "radio/TransferRunner.h"
 
 #include <QCommandLineParser>
 #include <cstdio>
-#include <cstring>
 
 namespace Cli {
 
@@ -16,23 +14,31 @@ int Cables(const QStringList &arguments)
     if (!parser.parse(QStringList{QStringLiteral("cables")} + arguments) || !parser.positionalArguments().isEmpty())
         return UsageError(QStringLiteral("cables takes no arguments; see tarncps-cli --help"));
 
-    std::uint32_t count = 0;
-    if (FT_ListDevices(&count, nullptr, FT_LIST_NUMBER_ONLY) != FT_OK) {
-        std::fprintf(stderr, "The USB devices cannot be listed.\n");
+    // Listing opens the USB devices to read their descriptions: it waits for
+    // a copy that is transferring on one of them.
+    CTransferRunner runner;
+    QObject::connect(&runner, &CTransferRunner::WaitingForCable, [](bool, int waitMs) {
+        PrintError(QStringLiteral("The cable is in use by another copy of the program; waiting up to %1 s ...")
+                       .arg(waitMs / 1000));
+    });
+    bool listed = false;
+    const std::optional<std::vector<CableListing>> devices = runner.ListDevices(&listed);
+    if (!devices) {
+        PrintError(QStringLiteral("The cable is busy: another copy of the program is using it."));
+        return Failed;
+    }
+    if (!listed) {
+        PrintError(QStringLiteral("The USB devices cannot be listed."));
         return Failed;
     }
     int programmingCables = 0;
-    for (std::uint32_t index = 0; index < count; ++index) {
-        char description[FT_DESCRIPTION_SIZE] = {};
-        if (FT_ListDevices(reinterpret_cast<void *>(static_cast<std::uintptr_t>(index)), description,
-                           FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION) != FT_OK)
-            continue;
-        const bool cable = CUsbCable::IsCableDescription(description);
-        programmingCables += cable ? 1 : 0;
-        std::printf("%u\t%s%s\n", index, description, cable ? "\t(programming cable)" : "");
+    for (const CableListing &device : *devices) {
+        programmingCables += device.programmingCable ? 1 : 0;
+        std::printf("%d\t%s%s\n", device.index, qPrintable(device.description),
+                    device.programmingCable ? "\t(programming cable)" : "");
     }
     if (programmingCables == 0)
-        std::fprintf(stderr, "No programming cable is attached.\n");
+        PrintError(QStringLiteral("No programming cable is attached."));
     return programmingCables > 0 ? Success : Failed;
 }
 

@@ -17,28 +17,18 @@
 #include "cli/Commands.h"
 #include "codeplug/RadioIdentity.h"
 #include "codeplug/VirtualCP.h"
-#include "model/DataItem.h"
-#include "model/ProfileFile.h"
-#include "model/RadioDataModel.h"
-#include "radio/CableStatus.h"
-#include "radio/RadioSession.h"
+#include "model/ProfileDocument.h"
 #include "radio/TransferChecks.h"
+#include "radio/TransferRunner.h"
 #include "radio/RememberedPassword.h"
-#include "radio/TransferMessage.h"
-#include "radio/UsbCable.h"
 #include "settings/Installation.h"
-#include "model/ProfileQueries.h"
+#include "settings/MessageIds.h"
 #include "settings/StringTable.h"
-#include "settings/TarnCPSException.h"
-#include "settings/TextFile.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -46,10 +36,6 @@
 namespace Cli {
 
 namespace {
-
-// Message ids of the texts used here.
-constexpr int kCountMessage = 2020;
-constexpr int kFrequenciesOutOfLimits = 511;
 
 constexpr int kDefaultWaitSeconds = 30;
 
@@ -82,34 +68,52 @@ bool ParseRadioArguments(QCommandLineParser &parser, const CommonOptions &common
     return true;
 }
 
-// One command's conversation with the radio: the cable found, the session
-// with its trace, the workers, and the transfer messages received on this
-// thread.
-class CRadioRun : public QObject
+// The runner of a radio command, its progress and messages on standard
+// error, and the cable it found.
+class CRadioRun
 {
 public:
-    enum class Mode { Identify, Read, Write, Reset };
-
-    // What one worker's run came to.
-    struct Outcome
+    explicit CRadioRun(int waitSeconds)
     {
-        bool ok = false;          // every procedure completed, nothing failed
-        bool cableBusy = false;   // the worker never got the cable
-    };
-
-    CRadioRun(int cableIndex, int waitSeconds)
-        : m_session(cableIndex)
-        , m_worker(m_session, m_cableStatus)
-        , m_waitMs(waitSeconds * 1000)
-    {
+        m_runner.SetCableWait(waitSeconds * 1000);
+        QObject::connect(&m_runner, &CTransferRunner::WaitingForCable, [](bool transferring, int waitMs) {
+            std::fprintf(stderr, "The cable is in use by another copy of the program%s; waiting up to %d s ...\n",
+                         transferring ? " (transferring)" : "", waitMs / 1000);
+        });
+        QObject::connect(&m_runner, &CTransferRunner::Progress, [this](int percent) {
+            if (m_step != TransferStep::Identify)
+                std::fprintf(stderr, "%d%%\n", percent);
+        });
+        QObject::connect(&m_runner, &CTransferRunner::Failed, [](int, const QString &text) { PrintError(text); });
+        QObject::connect(&m_runner, &CTransferRunner::RadioWarning, [](int, const QString &text) { PrintError(text); });
+        QObject::connect(&m_runner, &CTransferRunner::CableBusy, [] {
+            PrintError(QStringLiteral("The cable is busy: another copy of the program is using it."));
+        });
     }
 
-    ~CRadioRun() override
+    ~CRadioRun()
     {
-        m_worker.Wait(INT_MAX);
-        m_session.Link().SetTrace({});
-        if (m_cableStatus.IsBusy())
-            m_cableStatus.SetBusy(false);
+        m_runner.SetTrace({});
+    }
+
+    // Finds the only programming cable (counted under the cable mutex);
+    // false with the reason printed when there is none, more than one, or
+    // the cable stayed busy.
+    bool FindCable()
+    {
+        const std::optional<CTransferRunner::CableCount> counted = m_runner.CountCables();
+        if (!counted)
+            return false;
+        if (counted->count == 0) {
+            PrintError(QStringLiteral("No programming cable is attached."));
+            return false;
+        }
+        if (counted->count > 1) {
+            PrintError(FormatText(LoadString(Msg::TooManyCables), {QString::number(counted->count)}));
+            return false;
+        }
+        m_runner.SetCableIndex(counted->firstIndex);
+        return true;
     }
 
     // Every frame to the file from now on; false (with the reason printed)
@@ -121,165 +125,55 @@ public:
             PrintError(QStringLiteral("%1: %2").arg(path, m_traceFile.errorString()));
             return false;
         }
-        m_session.Link().SetTrace(CRadioLink::TraceTo(&m_traceFile));
+        m_runner.SetTrace(CRadioLink::TraceTo(&m_traceFile));
         return true;
     }
 
     // The busy flags are set by a read, write or reset command for its whole run.
-    void SetBusy(bool busy) { m_cableStatus.SetBusy(busy); }
+    void SetBusy(bool busy) { m_runner.SetBusy(busy); }
+    CRememberedPassword &Remembered() { return m_runner.Remembered(); }
 
-    Outcome Identify(CRadioIdentity &identity)
+    bool Identify(CRadioIdentity &identity)
     {
-        return Run(Mode::Identify, [&](CSessionWorker::Target target) {
-            identity = CRadioIdentity{};
-            return m_worker.StartIdentify(identity, target);
-        });
+        m_step = TransferStep::Identify;
+        return m_runner.StartIdentify(identity) && m_runner.RunToEnd().ok;
     }
-    Outcome Read(VirtualCP &image)
+    bool Read(VirtualCP &image)
     {
+        m_step = TransferStep::Read;
         std::fprintf(stderr, "Reading from the radio ...\n");
-        return Run(Mode::Read, [&](CSessionWorker::Target target) {
-            image = VirtualCP();
-            return m_worker.StartRead(image, target, &m_transferRunning);
-        });
+        const bool ok = m_runner.StartRead(image) && m_runner.RunToEnd().ok;
+        if (!ok)
+            PrintError(QStringLiteral("Read Failed!"));
+        return ok;
     }
-    Outcome Write(const VirtualCP &image)
+    bool Write(const VirtualCP &image)
     {
+        m_step = TransferStep::Write;
         std::fprintf(stderr, "Writing to the radio ...\n");
-        return Run(Mode::Write, [&](CSessionWorker::Target target) {
-            return m_worker.StartWrite(image, target, &m_remembered, &m_transferRunning);
-        });
+        const bool ok = m_runner.StartWrite(image) && m_runner.RunToEnd().ok;
+        PrintError(ok ? QStringLiteral("Write Successfully!") : QStringLiteral("Write Failed!"));
+        return ok;
     }
-    Outcome Reset()
+    bool Reset()
     {
-        return Run(Mode::Reset, [&](CSessionWorker::Target target) { return m_worker.StartReset(target); });
+        m_step = TransferStep::Reset;
+        return m_runner.StartReset() && m_runner.RunToEnd().ok;
     }
-
-    CRememberedPassword &Remembered() { return m_remembered; }
 
 private:
-    // The procedures that report "completed" in a run that goes well:
-    // session start, transfer and reset for a read or write.
-    static int Completions(Mode mode) { return mode == Mode::Read || mode == Mode::Write ? 3 : 1; }
-
-    void OnMessage(Mode mode, int kind, int value)
-    {
-        switch (TransferKind(kind)) {
-        case TransferKind::Progress:
-            if (mode != Mode::Identify)
-                std::fprintf(stderr, "%d%%\n", value);
-            break;
-        case TransferKind::Completed:
-            ++m_completed;
-            break;
-        case TransferKind::Failed:
-            // As the progress dialog: the first failure is shown, and the
-            // worker goes no further than it has come.
-            m_transferRunning = false;
-            if (!m_failed)
-                PrintError(TransferFailureText(value));
-            m_failed = true;
-            break;
-        case TransferKind::RadioWarning:
-            m_transferRunning = false;
-            PrintError(RadioWarningText(value));
-            m_failed = true;
-            break;
-        }
-    }
-
-    template<typename Start>
-    Outcome Run(Mode mode, Start start)
-    {
-        m_completed = 0;
-        m_failed = false;
-        m_transferRunning = true;
-        m_cableStatus.StopEvent().Reset();
-
-        CSystemMutex &cable = m_cableStatus.CableMutex();
-        if (cable.TryLock()) {
-            cable.Unlock();
-        } else {
-            const bool transferring = m_cableStatus.Words().busy != 0;
-            std::fprintf(stderr, "The cable is in use by another copy of the program%s; waiting up to %d s ...\n",
-                         transferring ? " (transferring)" : "", m_waitMs / 1000);
-        }
-
-        const CSessionWorker::Target target{this, [this, mode](int kind, int value) { OnMessage(mode, kind, value); }};
-        if (!start(target))
-            return {};
-        // The worker waits for the cable on the stop event; it is set when
-        // the wait is over and the worker still has not got the cable. Should
-        // the worker take it just then, the event is reset at once, long
-        // before a reset's wait could look at it.
-        QDeadlineTimer cableDeadline(m_waitMs);
-        bool gaveUp = false;
-        while (!m_worker.Wait(20)) {
-            QCoreApplication::processEvents();
-            if (!gaveUp && cableDeadline.hasExpired() && !cable.IsLocked()) {
-                m_cableStatus.StopEvent().Set();
-                if (cable.IsLocked())
-                    m_cableStatus.StopEvent().Reset();
-                else
-                    gaveUp = true;
-            }
-        }
-        // The messages still queued.
-        QCoreApplication::sendPostedEvents(this);
-        QCoreApplication::processEvents();
-        m_cableStatus.StopEvent().Reset();
-
-        Outcome outcome;
-        outcome.cableBusy = gaveUp && m_completed == 0 && !m_failed;
-        outcome.ok = !m_failed && m_completed >= Completions(mode);
-        if (outcome.cableBusy)
-            PrintError(QStringLiteral("The cable is busy: another copy of the program is using it."));
-        if (mode == Mode::Read || mode == Mode::Write) {
-            const bool read = mode == Mode::Read;
-            std::fprintf(stderr, "%s\n",
-                         outcome.ok ? (read ? "Read Successfully!" : "Write Successfully!")
-                                    : (read ? "Read Failed!" : "Write Failed!"));
-        }
-        return outcome;
-    }
-
-    CCableStatus m_cableStatus;
-    CRadioSession m_session;
-    CSessionWorker m_worker;
-    CRememberedPassword m_remembered;
+    CTransferRunner m_runner;
     QFile m_traceFile;
-    int m_waitMs = 0;
-    std::atomic<bool> m_transferRunning{true};
-    int m_completed = 0;
-    bool m_failed = false;
+    TransferStep m_step = TransferStep::Identify;
 };
-
-// The device index of the only programming cable; nothing (with the reason
-// printed) when there is none or more than one.
-std::optional<int> FindCable()
-{
-    CUsbCable cable;
-    int index = -1;
-    const int count = cable.CountCables(&index);
-    if (count == 0) {
-        PrintError(QStringLiteral("No programming cable is attached."));
-        return std::nullopt;
-    }
-    if (count > 1) {
-        PrintError(FormatText(LoadString(kCountMessage), {QString::number(count)}));
-        return std::nullopt;
-    }
-    return index;
-}
 
 // The session object for a command: the cable found and the trace open.
 std::unique_ptr<CRadioRun> MakeRun(const QCommandLineParser &parser, const CommonOptions &common)
 {
-    const std::optional<int> index = FindCable();
-    if (!index)
-        return nullptr;
     const int wait = parser.isSet(common.wait) ? parser.value(common.wait).toInt() : kDefaultWaitSeconds;
-    auto run = std::make_unique<CRadioRun>(*index, wait);
+    auto run = std::make_unique<CRadioRun>(wait);
+    if (!run->FindCable())
+        return nullptr;
     if (parser.isSet(common.trace) && !run->TraceTo(parser.value(common.trace)))
         return nullptr;
     return run;
@@ -314,17 +208,6 @@ void PrintIdentity(const CRadioIdentity &radio)
     std::printf("largest code\t%u\n", unsigned(radio.maxCode));
 }
 
-bool WriteImageFile(const QString &path, const VirtualCP &image)
-{
-    QSaveFile file(path);
-    const QByteArray bytes = image.Save();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        PrintError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int Identify(const QStringList &arguments)
@@ -338,13 +221,15 @@ int Identify(const QStringList &arguments)
     if (!run)
         return Failed;
     CRadioIdentity radio;
-    if (!run->Identify(radio).ok)
+    if (!run->Identify(radio))
         return Failed;
     PrintIdentity(radio);
     return Success;
 }
 
-int Read(const QStringList &arguments)
+namespace {
+
+int RunRead(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const CommonOptions common;
@@ -359,6 +244,11 @@ int Read(const QStringList &arguments)
         return Usage;
     if (!parser.isSet(output))
         return UsageError(QStringLiteral("read: -o FILE is required"));
+    // Where the results go is checked before the radio is asked anything.
+    if (!CheckOutput(parser.value(output), {}) || (parser.isSet(imageOption) && !CheckOutput(parser.value(imageOption), {})))
+        return Failed;
+    if (parser.isSet(imageOption) && QFileInfo(parser.value(imageOption)).absoluteFilePath() == QFileInfo(parser.value(output)).absoluteFilePath())
+        return Refuse(QStringLiteral("read: the profile and the image cannot go to the same file"));
 
     if (!LoadLanguageAndInstallation())
         return Failed;
@@ -369,7 +259,7 @@ int Read(const QStringList &arguments)
 
     run->SetBusy(true);
     CRadioIdentity radio;
-    if (!run->Identify(radio).ok)
+    if (!run->Identify(radio))
         return Failed;
     const CTransferVerdict verdict = CompleteIdentifyForRead(radio, run->Remembered(), prompt);
     if (!verdict.proceed) {
@@ -377,9 +267,8 @@ int Read(const QStringList &arguments)
         return Failed;
     }
     VirtualCP image;
-    if (!run->Read(image).ok)
+    if (!run->Read(image))
         return Failed;
-    run->SetBusy(false);
 
     // The raw image is kept even when it does not make a profile: it is what
     // the radio holds.
@@ -387,30 +276,18 @@ int Read(const QStringList &arguments)
         return Failed;
     if (DecideAfterRead(image, false, prompt) != AfterReadAction::NewProfile)
         return Failed;
-    QString trace;
-    const std::unique_ptr<CRadioDataModel> model = NewProfileFromImage(image, prompt, &trace);
-    if (!model) {
-        if (!trace.isEmpty())
-            PrintError(trace.trimmed());
+    CProfileDocument document(prompt);
+    if (!document.NewFromImage(image) || !document.ApplySaveRulesAndWrite(parser.value(output))) {
+        if (!document.LastTrace().isEmpty())
+            PrintError(document.LastTrace().trimmed());
+        PrintError(QStringLiteral("The radio was read, but no profile was written."));
         return Failed;
     }
-    QString text;
-    try {
-        text = ApplySaveRulesAndTakeText(*model);
-    } catch (const CTarnCPSException &e) {
-        PrintError(LoadString(e.MessageId()));
-        PrintError(e.Trace().trimmed());
-        return Failed;
-    }
-    QString error;
-    if (!WriteProfileFile(parser.value(output), text, &error)) {
-        PrintError(QStringLiteral("%1: %2").arg(parser.value(output), error));
-        return Failed;
-    }
+    PrintError(QStringLiteral("Read Successfully!"));
     return Success;
 }
 
-int Write(const QStringList &arguments)
+int RunWrite(const QStringList &arguments)
 {
     QCommandLineParser parser;
     const CommonOptions common;
@@ -424,40 +301,44 @@ int Write(const QStringList &arguments)
     // Opened as the program opens a document: the compatibility check, then
     // the profile loaded from the file.
     const QString path = parser.positionalArguments().front();
-    if (!LoadLanguageAndInstallation() || !CheckBeforeOpening(path))
+    if (!LoadLanguageAndInstallation())
         return Failed;
-    CRadioDataModel model;
-    try {
-        if (!model.LoadProfile(path, true))
-            return Failed;
-        if (!AreFrequenciesWithinLimits(model.RootItem())) {
-            PrintError(LoadString(kFrequenciesOutOfLimits));
-            return Failed;
-        }
-    } catch (const CTarnCPSException &e) {
-        PrintError(LoadString(e.MessageId()));
-        PrintError(e.Trace().trimmed());
+    CCliPrompt prompt(PasswordOption(parser, password), parser.isSet(yes));
+    CProfileDocument document(prompt);
+    if (!OpenProfile(document, path))
         return Failed;
-    }
+    if (!document.AreFrequenciesWithinLimits())
+        return Refuse(LoadString(Msg::FrequencyOutOfRange));
 
     const std::unique_ptr<CRadioRun> run = MakeRun(parser, common);
     if (!run)
         return Failed;
-    CCliPrompt prompt(PasswordOption(parser, password), parser.isSet(yes));
-
     run->SetBusy(true);
     CRadioIdentity radio;
-    if (!run->Identify(radio).ok)
+    if (!run->Identify(radio))
         return Failed;
     VirtualCP image;
-    const CTransferVerdict verdict = CompleteIdentifyForWrite(radio, &model, image, run->Remembered(), prompt);
+    const CTransferVerdict verdict =
+        CompleteIdentifyForWrite(radio, &document.Model(), image, run->Remembered(), prompt);
     if (!verdict.proceed) {
         verdict.Show(prompt);
         if (!verdict.trace.isEmpty())
             PrintError(verdict.trace.trimmed());
         return Failed;
     }
-    return run->Write(image).ok ? Success : Failed;
+    return run->Write(image) ? Success : Failed;
+}
+
+} // namespace
+
+int Read(const QStringList &arguments)
+{
+    return Reporting(RunRead, arguments);
+}
+
+int Write(const QStringList &arguments)
+{
+    return Reporting(RunWrite, arguments);
 }
 
 int Reset(const QStringList &arguments)
@@ -471,7 +352,7 @@ int Reset(const QStringList &arguments)
     if (!run)
         return Failed;
     run->SetBusy(true);
-    return run->Reset().ok ? Success : Failed;
+    return run->Reset() ? Success : Failed;
 }
 
 } // namespace Cli
