@@ -3,7 +3,7 @@
 // devices through libftdi1 and virtual cables on Unix-domain sockets. Only
 // the driver layer and its tests use this header.
 
-#include "radio/Ftd2xx.h"
+#include "radio/Ftd2xxTypes.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,5 @@
 #include "settings/AppContext.h"
+#include "settings/ConfigStore.h"
 
 #include <QLocale>
 
@@ -6,6 +7,11 @@ CAppContext &CAppContext::Instance()
 {
     static CAppContext context;
     return context;
+}
+
+QString GetHelpFilePath()
+{
+    return GetHelpFilePath(CAppContext::Instance().CurrentLanguage());
 }
 
 QString DecimalSeparatorForLanguage(const QString &language)

@@ -40,6 +40,9 @@ private:
     QString m_selectedTemplatePath;
 };
 
+// The help file of the application's current language.
+QString GetHelpFilePath();
+
 // The locale whose decimal separator goes with an internal language name;
 // the user's default locale for a name that has none.
 QString DecimalSeparatorForLanguage(const QString &language);

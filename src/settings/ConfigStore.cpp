@@ -1,5 +1,4 @@
 #include "settings/ConfigStore.h"
-#include "settings/AppContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,9 +185,9 @@ QString LanguageFilePath(const QString &language, const QString &valueName)
 
 } // namespace
 
-QString GetHelpFilePath()
+QString GetHelpFilePath(const QString &language)
 {
-    return LanguageFilePath(CAppContext::Instance().CurrentLanguage(), QStringLiteral("HelpFileName"));
+    return LanguageFilePath(language, QStringLiteral("HelpFileName"));
 }
 
 QString GetGUIResourcePath()

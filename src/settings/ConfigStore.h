@@ -52,5 +52,5 @@ QString GetDefaultLanguage();
 int GetShowContextHelp();          // -1 when absent
 bool SetShowContextHelp(int flag); // writes 1 for any non-zero flag
 int GetMachineShowContextHelp();   // -1 when absent
-QString GetHelpFilePath();         // of the application's current language
+QString GetHelpFilePath(const QString &language); // the help file named for a language
 QString GetGUIResourcePath();      // of the user's current language

@@ -111,9 +111,10 @@ std::optional<QString> CapturingPrompt::AskPassword()
 {
     if (passwords.empty())
         return std::nullopt;
-    std::optional<QString> entry = passwords.front();
+    const QString entry = passwords.front().value_or(QString());
+    const bool given = passwords.front().has_value();
     passwords.pop_front();
-    return entry;
+    return given ? std::optional<QString>(entry) : std::nullopt;
 }
 
 ProfileTestInstallation::ProfileTestInstallation(const QString &schemaPath)
