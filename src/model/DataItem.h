@@ -27,7 +27,6 @@ public:
     bool IsEmpty() const { return m_node == nullptr; }
     xmlNode *Node() const { return m_node; }
     QString Name() const;
-    const std::shared_ptr<CProfileContext> &Context() const { return m_context; }
 
     // Navigation. GetChildByName raises 132 when there is no such child;
     // GetChildByIndex leaves the item empty past the last child.

@@ -19,7 +19,6 @@ class CSchemaInfo
 {
 public:
     void SetSchemaDocument(XmlDocPtr schema);
-    xmlDoc *SchemaDocument() const { return m_schema.get(); }
 
     // The script function attached as hook `kind` to the declaration of an
     // element (attribute empty) or of an attribute of that element.

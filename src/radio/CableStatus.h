@@ -58,7 +58,6 @@ public:
     // Creates or opens the area (once; later calls answer whether it is
     // there). False when it can be neither created nor opened.
     bool Attach();
-    bool IsAttached() const { return m_words.load() != nullptr; }
     // 0 while the area is not attached.
     quint32 Read(Word word) const;
     void Write(Word word, quint32 value);

@@ -12,9 +12,6 @@
 
 #include <QString>
 
-// The name under which the message is known in every part of the program.
-inline constexpr char kTransferMessageName[] = "Velmora TARN CPS";
-
 enum class TransferKind : int { Progress = 1, Completed = 2, Failed = 3, RadioWarning = 4 };
 
 // The operation kind of the command that started the operation.

@@ -54,7 +54,6 @@ public:
     // driver refused (the status is recorded then).
     bool Close();
     bool IsOpen() const { return m_handle != nullptr; }
-    FT_HANDLE Handle() const { return m_handle; }
 
     // Clears the driver's receive and transmit queues; false when no handle is
     // held or the driver refused. A refused purge leaves LastStatus() alone:
@@ -74,7 +73,6 @@ public:
     void SetReadAttempts(int attempts) { m_readAttempts = attempts; }
     int ReadAttempts() const { return m_readAttempts; }
     void SetEchoReadBack(bool on) { m_echoReadBack = on; }
-    bool EchoReadBack() const { return m_echoReadBack; }
     // Called when a write try sent fewer bytes than asked while the driver
     // said OK; the link that owns the cable clears its error code there.
     void SetShortWriteHandler(std::function<void()> handler) { m_onShortWrite = std::move(handler); }

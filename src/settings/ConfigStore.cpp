@@ -99,11 +99,6 @@ std::optional<QStringList> ReadMultiString(Level level, const QString &key)
     return value->toStringList();
 }
 
-bool Contains(Level level, const QString &key)
-{
-    return Read(level, key).has_value();
-}
-
 bool WriteString(const QString &key, const QString &value)
 {
     return Write(key, value);

@@ -31,7 +31,6 @@ QString ReadString(Level level, const QString &key);
 std::optional<int> ReadInt(Level level, const QString &key);
 // Multi-string values are lists of strings; nullopt when absent.
 std::optional<QStringList> ReadMultiString(Level level, const QString &key);
-bool Contains(Level level, const QString &key);
 
 // User level only. False when the store cannot be written.
 bool WriteString(const QString &key, const QString &value);

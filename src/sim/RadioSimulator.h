@@ -49,7 +49,6 @@ public:
 
     CSimTrigger &Add(int first, int last);
     bool Matches(int number) const;
-    bool IsNone() const { return m_ranges.isEmpty(); }
 
 private:
     struct Span
