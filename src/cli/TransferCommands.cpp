@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -94,6 +95,9 @@ public:
     ~CRadioRun()
     {
         m_runner.SetTrace({});
+        if (m_traceFile.isOpen() && (m_traceFailed || !m_traceFile.flush()))
+            PrintError(QStringLiteral("warning: the trace %1 is incomplete: %2")
+                           .arg(m_traceFile.fileName(), m_traceFile.errorString()));
     }
 
     // Finds the only programming cable (counted under the cable mutex);
@@ -121,11 +125,18 @@ public:
     bool TraceTo(const QString &path)
     {
         m_traceFile.setFileName(path);
-        if (!m_traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        if (!m_traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             PrintError(QStringLiteral("%1: %2").arg(path, m_traceFile.errorString()));
             return false;
         }
-        m_runner.SetTrace(CRadioLink::TraceTo(&m_traceFile));
+        // The frames come from the worker's thread, one at a time. A line the
+        // disk did not take whole is noted, so the trace is never taken for
+        // complete when it is not.
+        m_runner.SetTrace([this](const RadioTraceEntry &entry) {
+            const QByteArray line = CRadioLink::TraceLine(entry).toUtf8();
+            if (m_traceFile.write(line) != line.size())
+                m_traceFailed = true;
+        });
         return true;
     }
 
@@ -164,6 +175,7 @@ public:
 private:
     CTransferRunner m_runner;
     QFile m_traceFile;
+    std::atomic<bool> m_traceFailed{false};
     TransferStep m_step = TransferStep::Identify;
 };
 

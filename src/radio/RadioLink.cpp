@@ -390,16 +390,18 @@ void CRadioLink::TraceReceived(int count, const QString &failure)
 
 RadioTrace CRadioLink::TraceTo(QIODevice *device)
 {
-    return [device](const RadioTraceEntry &entry) {
-        QString line = QStringLiteral("%1  %2 ms  %3  %4")
-                           .arg(entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
-                           .arg(QStringLiteral("+%1").arg(entry.elapsedMs, 0, 'f', 3), 12)
-                           .arg(entry.direction == RadioTraceEntry::Direction::Sent ? QLatin1Char('>')
-                                                                                    : QLatin1Char('<'))
-                           .arg(RadioFrame::Hex(entry.bytes));
-        if (!entry.failure.isEmpty())
-            line += QStringLiteral("  (%1)").arg(entry.failure);
-        line += QLatin1Char('\n');
-        device->write(line.toUtf8());
-    };
+    return [device](const RadioTraceEntry &entry) { device->write(TraceLine(entry).toUtf8()); };
+}
+
+QString CRadioLink::TraceLine(const RadioTraceEntry &entry)
+{
+    QString line = QStringLiteral("%1  %2 ms  %3  %4")
+                       .arg(entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
+                       .arg(QStringLiteral("+%1").arg(entry.elapsedMs, 0, 'f', 3), 12)
+                       .arg(entry.direction == RadioTraceEntry::Direction::Sent ? QLatin1Char('>') : QLatin1Char('<'))
+                       .arg(RadioFrame::Hex(entry.bytes));
+    if (!entry.failure.isEmpty())
+        line += QStringLiteral("  (%1)").arg(entry.failure);
+    line += QLatin1Char('\n');
+    return line;
 }
