@@ -9,6 +9,7 @@
 #include "settings/UserPrompt.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -61,6 +62,16 @@ ProfileChange ItemChange(ProfileChange::Kind kind, ProfileNode node, int positio
     return change;
 }
 
+// A number with a fraction is no value of a whole-number attribute, whatever
+// it would round to: the rule script must see it and refuse it.
+bool IsWholeIfNumber(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float)
+        return true;
+    const double number = value.toDouble();
+    return std::isfinite(number) && std::trunc(number) == number;
+}
+
 // The stored value and a new one, compared as the stored value's type.
 bool SameValue(const QVariant &stored, const QVariant &value)
 {
@@ -75,12 +86,12 @@ bool SameValue(const QVariant &stored, const QVariant &value)
     case QMetaType::Int: {
         bool ok = false;
         const qlonglong number = value.toLongLong(&ok);
-        return ok && number == stored.toLongLong();
+        return ok && IsWholeIfNumber(value) && number == stored.toLongLong();
     }
     case QMetaType::UInt: {
         bool ok = false;
         const qulonglong number = value.toULongLong(&ok);
-        return ok && number == stored.toULongLong();
+        return ok && IsWholeIfNumber(value) && number == stored.toULongLong();
     }
     default:
         return stored.toString() == value.toString();
