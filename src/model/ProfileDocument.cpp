@@ -4,9 +4,12 @@
 #include "model/ProfileQueries.h"
 #include "model/RadioDataModel.h"
 #include "model/ScriptNode.h"
+#include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
 #include "settings/UserPrompt.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,20 @@ int PositionOf(const xmlNode *element)
     return at == siblings.end() ? -1 : static_cast<int>(at - siblings.begin());
 }
 
+// The part of the tree whose form shows an attribute of the setting.
+ProfileNode SettingNode(const QString &attribute)
+{
+    static const QRegularExpression customPL(QStringLiteral("^PLcode12[4-9]$"));
+    static const QRegularExpression customDPL(QStringLiteral("^PLcode21[4-9]$"));
+    if (attribute.endsWith(QLatin1String("_but")))
+        return ProfileNode::Buttons;
+    if (customPL.match(attribute).hasMatch())
+        return ProfileNode::CustomizedPL;
+    if (customDPL.match(attribute).hasMatch())
+        return ProfileNode::CustomizedDPL;
+    return ProfileNode::GeneralSettings;
+}
+
 // What the tree calls the part an element belongs to.
 ProfileChange AttributeChange(const CDataItem &item, const QString &attribute)
 {
@@ -47,7 +64,11 @@ ProfileChange AttributeChange(const CDataItem &item, const QString &attribute)
         change.node = ProfileNode::Frequencies;
     } else if (change.element == QLatin1String("channels")) {
         change.node = ProfileNode::Channels;
-    } else if (change.element == QLatin1String("setting") || change.element == QLatin1String("preset")) {
+    } else if (change.element == QLatin1String("setting")) {
+        change.node = SettingNode(attribute);
+    } else if (change.element == QLatin1String("preset")) {
+        change.node = ProfileNode::Buttons;
+    } else if (change.element == QLatin1String("limit")) {
         change.node = ProfileNode::GeneralSettings;
     }
     return change;
@@ -141,14 +162,18 @@ bool CProfileDocument::Loaded(const char *operation, Load load)
     return true;
 }
 
-bool CProfileDocument::Open(const QString &path)
+bool CProfileDocument::Compatible(const QString &path)
 {
     QString trace;
-    if (!CheckProfileCompatibility(path, m_prompt, &trace)) {
-        m_lastTrace = trace;
-        return false;
-    }
-    const bool opened = Loaded("Open", [&] {
+    if (CheckProfileCompatibility(path, m_prompt, &trace))
+        return true;
+    m_lastTrace = trace;
+    return false;
+}
+
+bool CProfileDocument::Open(const QString &path)
+{
+    const bool opened = Compatible(path) && Loaded("Open", [&] {
         QString text;
         return LoadTextFile(path, text) && m_model->LoadProfile(text, false);
     });
@@ -161,12 +186,8 @@ bool CProfileDocument::Open(const QString &path)
 
 bool CProfileDocument::NewFromTemplate(const QString &templatePath)
 {
-    QString trace;
-    if (!CheckProfileCompatibility(templatePath, m_prompt, &trace)) {
-        m_lastTrace = trace;
-        return false;
-    }
-    const bool made = Loaded("NewFromTemplate", [&] { return m_model->LoadProfile(templatePath, true); });
+    const bool made = Compatible(templatePath)
+                      && Loaded("NewFromTemplate", [&] { return m_model->LoadProfile(templatePath, true); });
     if (made) {
         m_path.clear();
         SetModifiedFlag(false);
@@ -193,30 +214,52 @@ bool CProfileDocument::ReplaceFromImage(const VirtualCP &image)
 // ---------------------------------------------------------------------------
 // Saving and the image
 
+template<typename Apply>
+auto CProfileDocument::WithSaveRules(Apply apply)
+{
+    // The rules change the open profile; views showing what they change
+    // must hear of it.
+    const QString before = m_model->ProfileText();
+    struct Announce
+    {
+        CProfileDocument &document;
+        const QString &before;
+        ~Announce()
+        {
+            if (document.m_model->ProfileText() != before)
+                emit document.Changed(ItemChange(ProfileChange::Kind::SaveRules, ProfileNode::Channels, -1));
+        }
+    } announce{*this, before};
+    return apply();
+}
+
 QString CProfileDocument::ApplySaveRulesAndTakeText()
 {
-    return ::ApplySaveRulesAndTakeText(*m_model);
+    return WithSaveRules([&] { return ::ApplySaveRulesAndTakeText(*m_model); });
 }
 
 bool CProfileDocument::ApplySaveRulesAndWrite(const QString &path)
 {
+    const QString before = m_model->ProfileText();
     QString text;
+    QString error;
     try {
         text = ApplySaveRulesAndTakeText();
     } catch (CTarnCPSException &e) {
         e.AddCatchTrace("CProfileDocument::ApplySaveRulesAndWrite", __LINE__);
         m_lastTrace = e.Trace();
-        m_prompt.Tell(e.MessageId());
-        return false;
+        error = LoadString(e.MessageId());
     }
-    QString error;
-    if (!WriteProfileFile(path, text, &error)) {
-        m_prompt.Tell(error, MB_OK | MB_ICONERROR);
-        return false;
+    if (error.isEmpty() && WriteProfileFile(path, text, &error)) {
+        m_path = path;
+        SetModifiedFlag(false);
+        return true;
     }
-    m_path = path;
-    SetModifiedFlag(false);
-    return true;
+    // The file on disk no longer matches a profile the rules changed.
+    if (m_model->ProfileText() != before)
+        SetModifiedFlag(true);
+    m_prompt.Tell(error, MB_OK | MB_ICONERROR);
+    return false;
 }
 
 bool CProfileDocument::AreFrequenciesWithinLimits() const
@@ -226,12 +269,16 @@ bool CProfileDocument::AreFrequenciesWithinLimits() const
 
 int CProfileDocument::GetVirtualCPData(VirtualCP &image, const CRadioIdentity &radio)
 {
-    return ::GetVirtualCPData(*m_model, image, radio);
+    return WithSaveRules([&] { return ::GetVirtualCPData(*m_model, image, radio); });
 }
 
 bool CProfileDocument::SetVirtualCPData(const VirtualCP &image)
 {
-    return ::SetVirtualCPData(*m_model, image);
+    if (!::SetVirtualCPData(*m_model, image))
+        return false;
+    SetFrequencyPosition(0, 0);
+    emit Changed(ItemChange(ProfileChange::Kind::Replaced, ProfileNode::Radio, -1));
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -466,7 +513,7 @@ EditResult CProfileDocument::DeleteFrequencies(QList<int> positions)
             else if (status == 1 && message != 0)
                 m_prompt.Tell(message, unsigned(style));
         }
-        return {removed > 0 ? EditStatus::Stored : EditStatus::Refused};
+        return {removed > 0 ? EditStatus::Stored : EditStatus::Refused, anyInUse ? int(Msg::FrequencyUsedByChannel) : 0};
     });
     // Rows removed before an error are gone all the same.
     if (removed > 0)

@@ -53,6 +53,7 @@ struct ProfileChange
         Deleted,   // a channel or frequency deleted at `position` (-1: several frequencies)
         Renamed,   // a channel renamed
         Replaced,  // the whole profile replaced (a radio read into this document)
+        SaveRules, // saving or building a write image changed transmit settings or the sub-region
     };
     Kind kind = Kind::Attribute;
     ProfileNode node = ProfileNode::Radio;
@@ -72,7 +73,7 @@ enum class EditStatus {
 struct EditResult
 {
     EditStatus status = EditStatus::Stored;
-    int messageId = 0; // the message shown, 0 for none
+    int messageId = 0; // the refusal or question that decided the outcome, 0 for none
     int position = -1; // where an added item went
 
     bool Succeeded() const { return status == EditStatus::Stored || status == EditStatus::Unchanged; }
@@ -103,7 +104,7 @@ public:
     bool NewFromImage(const VirtualCP &image);
     // The "overwrite" answer after a read: the document is marked modified,
     // then its profile is replaced by the image's (SetVirtualCPData). A
-    // refused image leaves the profile as it was.
+    // refused image leaves the profile as it was. The path stays.
     bool ReplaceFromImage(const VirtualCP &image);
 
     // ---- saving ----
@@ -111,9 +112,11 @@ public:
     // Writes the profile file atomically. Saving changes the profile itself,
     // as it always has: where the model has no repeater operation every
     // channel's transmit settings become its receive settings, and the
-    // sub-region is reset. On success the path is kept and the document is
-    // unmodified; on failure the message (533 or the file system's reason)
-    // has been shown and whatever file was at the path is untouched.
+    // sub-region is reset (announced as SaveRules when anything changed). On
+    // success the path is kept and the document is unmodified; on failure the
+    // message (533 or the file system's reason) has been shown, whatever file
+    // was at the path is untouched, and a profile the rules changed is
+    // marked modified.
     bool ApplySaveRulesAndWrite(const QString &path);
     // The text such a save writes, after applying the same rules.
     QString ApplySaveRulesAndTakeText();
@@ -128,8 +131,9 @@ public:
     // first where the model has no repeater operation (in the profile itself,
     // as a save does). The conversion's result; errors are raised.
     int GetVirtualCPData(VirtualCP &image, const CRadioIdentity &radio);
-    // Replaces the profile with the image's; false when the image or the
-    // profile made from it is refused (messages shown). Errors are raised.
+    // Replaces the profile with the image's (Changed: Replaced); false when
+    // the image or the profile made from it is refused (messages shown).
+    // Errors are raised. The modified flag is the caller's.
     bool SetVirtualCPData(const VirtualCP &image);
 
     // ---- writes ----
@@ -195,6 +199,12 @@ private:
     template<typename Call>
     EditResult Confirmed(Call call);
     void Stored(const ProfileChange &change);
+    // The compatibility check; its trace kept when it refuses.
+    bool Compatible(const QString &path);
+    // Runs what applies the save rules and announces SaveRules when the
+    // profile changed.
+    template<typename Apply>
+    auto WithSaveRules(Apply apply);
     // Loads through `load`; an error is shown, false.
     template<typename Load>
     bool Loaded(const char *operation, Load load);

@@ -75,6 +75,7 @@ const char *KindName(ProfileChange::Kind kind)
     case ProfileChange::Kind::Deleted: return "Deleted";
     case ProfileChange::Kind::Renamed: return "Renamed";
     case ProfileChange::Kind::Replaced: return "Replaced";
+    case ProfileChange::Kind::SaveRules: return "SaveRules";
     }
     return "?";
 }
@@ -822,8 +823,14 @@ TEST_F(ProfileDocumentTest, SavingAndWritingIntoARadioCopyReceiveToTransmitWhere
         SCOPED_TRACE(c.what);
         Open(EditedProfile(kRotary, {{"sub_region", 0, "5"}}));
         ASSERT_EQ(doc.WriteAttribute(doc.Channel(0), QStringLiteral("tx_freq_ndx"), 1).status, EditStatus::Stored);
+        changes.clear();
         c.operation();
         EXPECT_EQ(Attr(doc.Channel(0), "tx_freq_ndx"), QStringLiteral("0"));
+        // The forms showing transmit settings hear of it; a second pass changes nothing more.
+        EXPECT_EQ(changes, QStringList{QStringLiteral("SaveRules Channels -1")});
+        changes.clear();
+        c.operation();
+        EXPECT_TRUE(changes.isEmpty());
         EXPECT_EQ(Attr(doc.Element(QStringLiteral("factory_setting")), "sub_region"),
                   c.resetsSubRegion ? QStringLiteral("0") : QStringLiteral("5"));
     }
