@@ -204,6 +204,17 @@ QString Characters(const quint8 *bytes, int count)
     return text;
 }
 
+// The file a write to an output (checked) lands in: a link is followed to
+// the file it names, and the folder is taken with every link resolved, so
+// that two names of one file compare equal.
+QString WrittenFile(const QString &output)
+{
+    const QFileInfo file(output);
+    if (file.exists())
+        return file.canonicalFilePath();
+    return QFileInfo(file.absolutePath()).canonicalFilePath() + QLatin1Char('/') + file.fileName();
+}
+
 void PrintIdentity(const CRadioIdentity &radio)
 {
     QString digits;
@@ -259,7 +270,7 @@ int RunRead(const QStringList &arguments)
     // Where the results go is checked before the radio is asked anything.
     if (!CheckOutput(parser.value(output), {}) || (parser.isSet(imageOption) && !CheckOutput(parser.value(imageOption), {})))
         return Failed;
-    if (parser.isSet(imageOption) && QFileInfo(parser.value(imageOption)).absoluteFilePath() == QFileInfo(parser.value(output)).absoluteFilePath())
+    if (parser.isSet(imageOption) && WrittenFile(parser.value(imageOption)) == WrittenFile(parser.value(output)))
         return Refuse(QStringLiteral("read: the profile and the image cannot go to the same file"));
 
     if (!LoadLanguageAndInstallation())

@@ -21,6 +21,8 @@ constexpr int kStatusByte = 2;
 constexpr quint8 kStatusMask = 0x1F;
 // Data bytes 1-3 of the version answer.
 constexpr int kFirmwareBytes = 1;
+// How often a worker tries the cable mutex again while it waits for it.
+constexpr int kCableRetryMs = 10;
 
 } // namespace
 
@@ -420,6 +422,7 @@ bool CSessionWorker::Launch(std::function<void()> body)
     }
     if (m_thread.joinable())
         m_thread.join();
+    m_giveUp.Reset();
     m_thread = std::thread([this, body = std::move(body)] {
         body();
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -431,10 +434,20 @@ bool CSessionWorker::Launch(std::function<void()> body)
 
 bool CSessionWorker::TakeCable()
 {
-    if (m_cableStatus.CableMutex().Lock(m_cableStatus.StopEvent()))
-        return true;
-    m_cableStatus.SetBusy(false);
-    return false;
+    CSystemMutex &cable = m_cableStatus.CableMutex();
+    CStopEvent &shutdown = m_cableStatus.StopEvent();
+    while (!cable.TryLock()) {
+        if (shutdown.IsSet() || m_giveUp.Wait(kCableRetryMs)) {
+            m_cableStatus.SetBusy(false);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CSessionWorker::GiveUpCable()
+{
+    m_giveUp.Set();
 }
 
 void CSessionWorker::ReleaseCable()

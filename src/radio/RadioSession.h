@@ -23,6 +23,7 @@
 #include "codeplug/RadioIdentity.h"
 #include "codeplug/VirtualCP.h"
 #include "radio/RadioLink.h"
+#include "radio/SystemLock.h"
 #include "radio/TransferMessage.h"
 
 #include <QObject>
@@ -36,7 +37,6 @@
 
 class CCableStatus;
 class CRememberedPassword;
-class CStopEvent;
 
 class CRadioSession : public QObject
 {
@@ -115,8 +115,8 @@ private:
 //             remember the image's password; otherwise release and clear
 //   reset     target; ResetRadio
 //
-// A worker that the stop event keeps from the cable mutex does nothing and
-// clears the busy flags.
+// A worker that the stop event (or GiveUpCable) keeps from the cable mutex
+// does nothing and clears the busy flags.
 class CSessionWorker
 {
 public:
@@ -145,6 +145,11 @@ public:
     bool IsRunning() const;
     // Waits for the worker to end: true when it has (or none runs).
     bool Wait(int timeoutMs);
+    // Ends the running worker's wait for the cable mutex as the stop event
+    // would, without setting that event: the cable status's monitor and
+    // poller end on it, and they must go on. A worker that already has the
+    // cable goes on. Any thread.
+    void GiveUpCable();
 
 private:
     bool Launch(std::function<void()> body);
@@ -158,4 +163,5 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_ended;
     bool m_running = false;
+    CStopEvent m_giveUp;
 };

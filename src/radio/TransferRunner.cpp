@@ -6,6 +6,7 @@
 #include "radio/UsbCable.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 
 #include <climits>
@@ -64,7 +65,12 @@ auto CTransferRunner::WithCableMutex(Work work) -> std::optional<decltype(work()
     CSystemMutex &cable = m_cableStatus->CableMutex();
     if (!cable.TryLock()) {
         emit WaitingForCable(m_cableStatus->Words().busy != 0, m_cableWaitMs);
-        const bool locked = m_cableWaitMs < 0 ? cable.Lock(m_cableStatus->StopEvent()) : cable.LockFor(m_cableWaitMs);
+        // Stop ends this wait as it ends a start's, deadline or not.
+        CStopEvent &stop = m_cableStatus->StopEvent();
+        const QDeadlineTimer deadline(m_cableWaitMs); // negative: none
+        bool locked = cable.TryLock();
+        while (!locked && !deadline.hasExpired() && !stop.Wait(kPollMs))
+            locked = cable.TryLock();
         if (!locked) {
             emit CableBusy();
             return std::nullopt;
@@ -204,17 +210,15 @@ void CTransferRunner::OnMessage(int kind, int value)
 void CTransferRunner::Poll()
 {
     if (!m_worker->Wait(0)) {
-        // The worker waits for the cable on the stop event; it is set when
-        // the wait is over and the worker still has not got the cable.
-        // Should the worker take it just then, the event is reset at once,
-        // long before a reset's wait could look at it.
-        CSystemMutex &cable = m_cableStatus->CableMutex();
-        if (!m_gaveUp && m_cableWaitMs >= 0 && m_waited.hasExpired(m_cableWaitMs) && !cable.IsLocked()) {
-            m_cableStatus->StopEvent().Set();
-            if (cable.IsLocked())
-                m_cableStatus->StopEvent().Reset();
-            else
-                m_gaveUp = true;
+        // The worker is told to give up when the wait is over and it still
+        // has not got the cable. Not through the cable status's stop event:
+        // the main window's cable monitor and poller end on that one. Should
+        // the worker take the cable just then, it goes on, and what it
+        // completes or fails decides the outcome.
+        if (!m_gaveUp && m_cableWaitMs >= 0 && m_waited.hasExpired(m_cableWaitMs)
+            && !m_cableStatus->CableMutex().IsLocked()) {
+            m_worker->GiveUpCable();
+            m_gaveUp = true;
         }
         return;
     }
