@@ -37,8 +37,12 @@ CTransferRunner::CTransferRunner(CCableStatus *cableStatus, QObject *parent)
 
 CTransferRunner::~CTransferRunner()
 {
-    if (m_worker)
+    // A worker still waiting for the cable gives up; one that has it ends
+    // within the link's time-outs.
+    if (m_worker) {
+        m_worker->GiveUpCable();
         m_worker->Wait(INT_MAX);
+    }
     if (m_session)
         m_session->Link().SetTrace({});
     if (m_ownStatus && m_ownStatus->IsBusy())
@@ -52,6 +56,7 @@ void CTransferRunner::SetBusy(bool busy)
 
 void CTransferRunner::Stop()
 {
+    m_stopRequested = true;
     m_transferRunning = false;
     m_cableStatus->StopEvent().Set();
 }
@@ -131,6 +136,7 @@ bool CTransferRunner::Begin(TransferStep step, Start start)
     m_gaveUp = false;
     m_outcome = TransferOutcome{};
     m_transferRunning = true;
+    m_stopRequested = false;
     m_cableStatus->StopEvent().Reset();
 
     CSystemMutex &cable = m_cableStatus->CableMutex();
@@ -235,6 +241,7 @@ void CTransferRunner::End()
 
     m_outcome.cableBusy = m_gaveUp && m_completed == 0 && !m_outcome.failed;
     m_outcome.ok = !m_outcome.failed && m_completed >= Completions(m_step);
+    m_outcome.stopped = m_stopRequested && !m_outcome.ok;
     if (m_outcome.cableBusy)
         emit CableBusy();
     emit Finished(m_step, m_outcome);

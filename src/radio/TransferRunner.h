@@ -39,6 +39,7 @@ struct TransferOutcome
     bool failed = false;    // a step failed (failure) or the radio warned (radioWarning)
     int failure = 0;        // the first failing step's value (-1, or another value <= 0)
     int radioWarning = 0;   // the radio's status code when it warned (0 when it did not)
+    bool stopped = false;   // Stop ended it
 };
 
 // One device of the driver list.
@@ -101,7 +102,9 @@ public:
     bool StartReset();
 
     bool IsRunning() const { return m_running; }
-    // Ends a wait for the cable and the wait after a reset at once (shutdown).
+    // Ends a wait for the cable and the wait after a reset at once, and keeps
+    // a transfer from going further; for shutdown: the cable status's stop
+    // event stays set, so the cable threads end too.
     void Stop();
     // Runs an event loop until the procedure has finished; its outcome
     // (at once when none runs: the last one).
@@ -146,6 +149,7 @@ private:
     bool m_gaveUp = false;
     int m_completed = 0;
     std::atomic<bool> m_transferRunning{true};
+    std::atomic<bool> m_stopRequested{false}; // Stop may come from any thread
     TransferOutcome m_outcome;
 };
 

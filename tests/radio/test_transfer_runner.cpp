@@ -466,6 +466,7 @@ TEST_F(TransferRunnerTest, StopEndsAWaitForTheCableAtOnce)
         EXPECT_LT(clock.elapsed(), 2000);
         EXPECT_FALSE(outcome.ok);
         EXPECT_FALSE(outcome.failed);
+        EXPECT_TRUE(outcome.stopped);
         // Stopped, not given up at the deadline.
         EXPECT_FALSE(outcome.cableBusy);
         EXPECT_EQ(heard.cableBusy, 0);
