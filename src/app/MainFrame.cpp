@@ -11,12 +11,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QScreen>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -202,33 +203,37 @@ void CMainFrame::CreateToolBar()
     m_toolBar->setMovable(true);
     m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
 
-    struct Button
-    {
-        int command;
-        QStyle::StandardPixmap icon;
-    };
     // New, Open, Save | Add, Delete | Cut, Copy, Paste | Read, Write | Report, About
-    const Button buttons[] = {
-        {Cmd::FileNew, QStyle::SP_FileIcon},           {Cmd::FileOpen, QStyle::SP_DialogOpenButton},
-        {Cmd::FileSave, QStyle::SP_DialogSaveButton},  {0, {}},
-        {Cmd::EditAdd, QStyle::SP_FileDialogNewFolder}, {Cmd::EditDelete, QStyle::SP_TrashIcon},
-        {0, {}},                                       {Cmd::EditCut, QStyle::SP_DialogDiscardButton},
-        {Cmd::EditCopy, QStyle::SP_FileDialogDetailedView}, {Cmd::EditPaste, QStyle::SP_FileDialogContentsView},
-        {0, {}},                                       {Cmd::DeviceRead, QStyle::SP_ArrowDown},
-        {Cmd::DeviceWrite, QStyle::SP_ArrowUp},        {0, {}},
-        {Cmd::Report, QStyle::SP_FileDialogInfoView},  {Cmd::AppAbout, QStyle::SP_MessageBoxInformation},
+    // (0 marks a separator). The pictures are cut from two strips in this
+    // order: the normal one serves the normal and hot states, the greyed one
+    // disabled buttons.
+    const int buttons[] = {
+        Cmd::FileNew,    Cmd::FileOpen,    Cmd::FileSave,  0,
+        Cmd::EditAdd,    Cmd::EditDelete,  0,
+        Cmd::EditCut,    Cmd::EditCopy,    Cmd::EditPaste, 0,
+        Cmd::DeviceRead, Cmd::DeviceWrite, 0,
+        Cmd::Report,     Cmd::AppAbout,
     };
+    const QPixmap normalStrip(QStringLiteral(":/bitmaps/toolbar.png"));
+    const QPixmap disabledStrip(QStringLiteral(":/bitmaps/toolbar_disabled.png"));
+    constexpr int kPicture = 17;
     int textIndex = 0;
-    for (const Button &button : buttons) {
-        if (!button.command) {
+    for (int button : buttons) {
+        if (!button) {
             m_toolBar->addSeparator();
             continue;
         }
         // The button has its own short text under the picture, so it gets
         // an action of its own that follows the command's state.
-        QAction *command = Action(button.command);
-        auto *proxy = new QAction(style()->standardIcon(button.icon), LoadString(kToolbarTextNew + textIndex), m_toolBar);
-        proxy->setObjectName(QStringLiteral("toolbar%1").arg(button.command));
+        QAction *command = Action(button);
+        const QRect cell(textIndex * kPicture, 0, kPicture, kPicture);
+        const QPixmap normal = normalStrip.copy(cell);
+        QIcon icon;
+        icon.addPixmap(normal, QIcon::Normal);
+        icon.addPixmap(normal, QIcon::Active);
+        icon.addPixmap(disabledStrip.copy(cell), QIcon::Disabled);
+        auto *proxy = new QAction(icon, LoadString(kToolbarTextNew + textIndex), m_toolBar);
+        proxy->setObjectName(QStringLiteral("toolbar%1").arg(button));
         auto follow = [command, proxy] {
             proxy->setEnabled(command->isEnabled());
             proxy->setToolTip(command->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0));
