@@ -1,9 +1,8 @@
 #include "app/GuiPrompt.h"
+#include "app/AskPwdDlg.h"
 #include "settings/StringTable.h"
 
 #include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 
 int CGuiPrompt::Show(const QString &text, unsigned style)
@@ -36,13 +35,5 @@ int CGuiPrompt::Show(const QString &text, unsigned style)
 
 std::optional<QString> CGuiPrompt::AskPassword()
 {
-    QInputDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(kAppName);
-    dialog.setLabelText(LoadString(Msg::EnterPassword));
-    dialog.setTextEchoMode(QLineEdit::Password);
-    if (auto *entry = dialog.findChild<QLineEdit *>())
-        entry->setMaxLength(4);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.textValue();
+    return CAskPwdDlg::Ask(QApplication::activeWindow());
 }

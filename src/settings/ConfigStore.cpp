@@ -46,9 +46,21 @@ bool Write(const QString &key, const QVariant &value)
     if (!EnsureUserStore())
         return false;
     QSettings settings(UserFile(), QSettings::IniFormat);
+    const bool had = settings.contains(key);
+    const QVariant previous = settings.value(key);
     settings.setValue(key, value);
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    if (settings.status() == QSettings::NoError)
+        return true;
+    // Qt keeps a change it could not save in its per-process cache of the
+    // file, where every later reader would see it and the next writer would
+    // save it. Put back what the file holds, so that a failed write changes
+    // nothing.
+    if (had)
+        settings.setValue(key, previous);
+    else
+        settings.remove(key);
+    return false;
 }
 
 } // namespace
@@ -97,6 +109,18 @@ std::optional<QStringList> ReadMultiString(Level level, const QString &key)
     if (!value)
         return std::nullopt;
     return value->toStringList();
+}
+
+bool HasKey(Level level, const QString &key)
+{
+    const QString file = level == Level::Machine ? MachineFile() : UserFile();
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return false;
+    QSettings settings(file, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError)
+        return false;
+    settings.beginGroup(key);
+    return !settings.allKeys().isEmpty();
 }
 
 bool WriteString(const QString &key, const QString &value)

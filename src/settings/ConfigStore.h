@@ -31,6 +31,9 @@ QString ReadString(Level level, const QString &key);
 std::optional<int> ReadInt(Level level, const QString &key);
 // Multi-string values are lists of strings; nullopt when absent.
 std::optional<QStringList> ReadMultiString(Level level, const QString &key);
+// Whether the key (a path such as "Language/German") exists: the level's
+// store can be read and holds a value below it.
+bool HasKey(Level level, const QString &key);
 
 // User level only. False when the store cannot be written.
 bool WriteString(const QString &key, const QString &value);

@@ -1,6 +1,7 @@
 #include "settings/DealerInfo.h"
 #include "settings/AppContext.h"
 #include "settings/ConfigStore.h"
+#include "settings/MessageIds.h"
 
 #include <QStringList>
 
@@ -15,6 +16,39 @@ QString Key(const QString &language, const char *valueName)
 
 // Factory values are read into a buffer of 2048 bytes.
 constexpr int kMaxValueUnits = 2048 / 2;
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool IsLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+// The longest start of a text whose stored length is within the limit; a CR
+// LF pair and a surrogate pair are never split.
+QString FitDealerText(const QString &text)
+{
+    qsizetype length = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype units = 1;
+        qsizetype cost = 1;
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            units = 2;
+            cost = 2;
+        } else if (IsLineBreak(text[i])) {
+            cost = 2;
+        } else if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            units = 2;
+            cost = 2;
+        }
+        if (length + cost > kDealerInfoMaxChars)
+            break;
+        length += cost;
+        i += units;
+    }
+    return text.left(i);
+}
 
 } // namespace
 
@@ -76,4 +110,98 @@ bool ReadDealerInfo(QString &left, QString &right, QString &middle)
     right = r->join(QStringLiteral("\r\n"));
     middle = m->join(QStringLiteral("\r\n"));
     return true;
+}
+
+QString DealerTextToStore(const QString &text)
+{
+    QString stored;
+    stored.reserve(text.size() + 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsLineBreak(text[i])) {
+            stored += text[i];
+            continue;
+        }
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        stored += kCrLf;
+    }
+    return stored;
+}
+
+qsizetype DealerTextLength(const QString &text)
+{
+    return DealerTextToStore(text).size();
+}
+
+qsizetype DealerValueBytes(const QStringList &value)
+{
+    if (value.size() <= 1)
+        return 2 * value.value(0).size();
+    qsizetype units = 1;
+    for (const QString &s : value)
+        units += s.size() + 1;
+    return 2 * units;
+}
+
+DealerInfoForDialog ReadDealerInfoForDialog()
+{
+    using ConfigStore::Level;
+    DealerInfoForDialog result;
+    const QString language = CAppContext::Instance().CurrentLanguage();
+    if (language.isEmpty()) {
+        result.messageId = Msg::LanguageTypeError;
+        return result;
+    }
+    if (!ConfigStore::HasKey(Level::User, QStringLiteral("Language/") + language)) {
+        result.messageId = Msg::OpenRegistryFailed;
+        return result;
+    }
+    DealerTexts texts;
+    const struct
+    {
+        const char *name;
+        QString *text;
+    } fields[] = {{"DealerInfoLeft", &texts.left}, {"DealerInfoRight", &texts.right}, {"DealerInfoMiddle", &texts.middle}};
+    // A value too long for the dialog stops it even when an earlier one was
+    // missing: the size is looked at before the read of each value.
+    bool allRead = true;
+    for (const auto &field : fields) {
+        const std::optional<QStringList> value = ConfigStore::ReadMultiString(Level::User, Key(language, field.name));
+        if (value && DealerValueBytes(*value) > kDealerInfoMaxStoredBytes) {
+            result.messageId = Msg::DealerInfoTooLong;
+            return result;
+        }
+        if (!value) {
+            allRead = false;
+            continue;
+        }
+        *field.text = FitDealerText(value->join(kCrLf));
+    }
+    if (!allRead) {
+        result.messageId = Msg::LoadDealerInfoFailed;
+        return result;
+    }
+    result.texts = texts;
+    return result;
+}
+
+int WriteDealerInfo(const DealerTexts &texts)
+{
+    const QString language = CAppContext::Instance().CurrentLanguage();
+    if (language.isEmpty())
+        return Msg::LanguageTypeError;
+    if (!ConfigStore::EnsureUserStore())
+        return Msg::OpenRegistryFailed;
+    const struct
+    {
+        const char *name;
+        const QString &text;
+    } fields[] = {{"DealerInfoLeft", texts.left}, {"DealerInfoRight", texts.right}, {"DealerInfoMiddle", texts.middle}};
+    for (const auto &field : fields) {
+        // Never more than the dialog can show again.
+        const QString stored = FitDealerText(DealerTextToStore(field.text));
+        if (!ConfigStore::WriteMultiString(Key(language, field.name), QStringList{stored}))
+            return Msg::WriteRegistryFailed;
+    }
+    return 0;
 }

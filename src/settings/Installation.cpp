@@ -5,7 +5,11 @@
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 bool LoadInstallation()
 {
@@ -50,4 +54,41 @@ void UseConfiguredLanguage()
     }
     app.SetCurrentLanguage(language);
     app.SetDecimalSeparator(DecimalSeparatorForLanguage(language));
+}
+
+namespace {
+
+const QString kTemplateExtension = QStringLiteral(".ra9");
+
+QString TemplateFolder()
+{
+    return GetInstallPath() + QStringLiteral("/profiletemplate");
+}
+
+} // namespace
+
+QStringList ProfileTemplateNames()
+{
+    // QDir's name filters ignore letter case; the suffix test below does not.
+    const QFileInfoList files = QDir(TemplateFolder())
+                                    .entryInfoList({QLatin1Char('*') + kTemplateExtension},
+                                                   QDir::Files | QDir::CaseSensitive, QDir::NoSort);
+    QStringList names;
+    for (const QFileInfo &file : files) {
+        const QString name = file.fileName();
+        if (name.endsWith(kTemplateExtension) && name.size() > kTemplateExtension.size())
+            names << name.chopped(kTemplateExtension.size());
+    }
+    // As a sorted list box keeps them; names that differ only in case keep a
+    // fixed order among themselves.
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return names;
+}
+
+QString ProfileTemplatePath(const QString &name)
+{
+    return TemplateFolder() + QLatin1Char('/') + name + kTemplateExtension;
 }

@@ -4,6 +4,9 @@
 // script and the schema, the region name and the region-code map. Every
 // failure has shown message 315 (or nothing, where the start stops silently).
 
+#include <QString>
+#include <QStringList>
+
 // False when the start cannot go on.
 bool LoadInstallation();
 
@@ -11,3 +14,14 @@ bool LoadInstallation();
 // command-line tool): the user's language, else the machine default, else
 // English; its translation and decimal separator. Writes nothing.
 void UseConfiguredLanguage();
+
+// ---- profile templates: one <model>.ra9 per model in InstallPath/profiletemplate
+
+// The template names (file names without ".ra9") of the installation's
+// regular files named *.ra9, sorted without regard to letter case. The
+// extension is matched exactly, because the path of a chosen template is
+// built from its name and ".ra9". Empty when there are none or the folder
+// is missing.
+QStringList ProfileTemplateNames();
+// InstallPath/profiletemplate/<name>.ra9
+QString ProfileTemplatePath(const QString &name);

@@ -5,6 +5,7 @@
 #include "settings/ConfigStore.h"
 #include "settings/ConfigurationCheck.h"
 #include "settings/DealerInfo.h"
+#include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 #include "support/TestEnvironment.h"
 
@@ -271,6 +272,107 @@ TEST_F(ConfigStoreTest, ReadDealerInfoOfTheCurrentLanguage)
     // Another language's texts are not read.
     CAppContext::Instance().SetCurrentLanguage(QStringLiteral("English"));
     EXPECT_FALSE(ReadDealerInfo(left, right, middle));
+}
+
+// What the Dealer Information dialog opens with, or the message that keeps
+// it closed.
+TEST_F(ConfigStoreTest, DealerTextsForTheDialog)
+{
+    const QString x250(250, u'x'), x251(251, u'x'), x252(252, u'x');
+    const QVariant absent;
+    struct Case
+    {
+        const char *name;
+        QString language;
+        QVariant left, right, middle; // user values of German; invalid: absent
+        int messageId;
+        DealerTexts shown;
+    };
+    const Case cases[] = {
+        {"no language", QString(), QStringLiteral("L"), QStringLiteral("R"), QStringLiteral("M"), Msg::LanguageTypeError, {}},
+        {"no key of the language", QStringLiteral("English"), QStringLiteral("L"), QStringLiteral("R"),
+         QStringLiteral("M"), Msg::OpenRegistryFailed, {}},
+        {"all three", QStringLiteral("German"), QStringLiteral("A\r\nB"), QStringLiteral("call 555"), QString(), 0,
+         {QStringLiteral("A\r\nB"), QString(), QStringLiteral("call 555")}},
+        {"250 characters", QStringLiteral("German"), x250, QString(), QString(), 0, {x250, QString(), QString()}},
+        // 502 bytes still pass; the fields hold 250.
+        {"251 characters", QStringLiteral("German"), QString(), x251, QString(), 0, {QString(), QString(), x250}},
+        {"251 ending in a line break", QStringLiteral("German"), QString(), QString(),
+         QString(249, u'y') + QStringLiteral("\r\n"), 0, {QString(), QString(249, u'y'), QString()}},
+        {"252 characters", QStringLiteral("German"), QString(), QString(), x252, Msg::DealerInfoTooLong, {}},
+        // Several strings: each with its NUL and one more, 2 * (1 + 126 + 126) bytes.
+        {"two strings of 125", QStringLiteral("German"), QStringList{QString(125, u'a'), QString(125, u'b')}, QString(),
+         QString(), Msg::DealerInfoTooLong, {}},
+        {"two short strings", QStringLiteral("German"), QStringList{QStringLiteral("A"), QStringLiteral("B")},
+         QString(), QString(), 0, {QStringLiteral("A\r\nB"), QString(), QString()}},
+        {"middle missing", QStringLiteral("German"), QStringLiteral("L"), QStringLiteral("R"), absent,
+         Msg::LoadDealerInfoFailed, {}},
+        // The size of every value is looked at before a missing one counts.
+        {"left missing, middle too long", QStringLiteral("German"), absent, QStringLiteral("R"), x252,
+         Msg::DealerInfoTooLong, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_config.UserFile());
+        CAppContext::Instance().SetCurrentLanguage(c.language);
+        const struct
+        {
+            const char *value;
+            const QVariant &stored;
+        } values[] = {{"DealerInfoLeft", c.left}, {"DealerInfoRight", c.right}, {"DealerInfoMiddle", c.middle}};
+        for (const auto &v : values)
+            if (v.stored.isValid())
+                m_config.WriteUser(QStringLiteral("Language/German/") + QLatin1String(v.value), v.stored);
+
+        const DealerInfoForDialog found = ReadDealerInfoForDialog();
+        EXPECT_EQ(found.messageId, c.messageId);
+        EXPECT_EQ(found.texts.left, c.shown.left);
+        EXPECT_EQ(found.texts.middle, c.shown.middle);
+        EXPECT_EQ(found.texts.right, c.shown.right);
+    }
+    EXPECT_TRUE(m_sink.texts.isEmpty()) << "the core only answers; the dialog tells";
+}
+
+TEST_F(ConfigStoreTest, DealerTextsAreWrittenInTheProgramsForm)
+{
+    EXPECT_EQ(WriteDealerInfo({QStringLiteral("a"), QString(), QString()}), Msg::LanguageTypeError);
+    EXPECT_FALSE(QFile::exists(m_config.UserFile()));
+
+    CAppContext::Instance().SetCurrentLanguage(QStringLiteral("German"));
+    // Every kind of line break is stored as CR LF, one string a text; a text
+    // longer than the dialog shows is cut.
+    const QString mixed = QStringLiteral("1\n2\r3\r\n4") + QChar(QChar::ParagraphSeparator) + QStringLiteral("5");
+    EXPECT_EQ(DealerTextLength(mixed), 13);
+    ASSERT_EQ(WriteDealerInfo({mixed, QString(), QString(300, u'z')}), 0);
+    EXPECT_EQ(m_config.ReadUser(QStringLiteral("Language/German/DealerInfoLeft")).toString(),
+              QStringLiteral("1\r\n2\r\n3\r\n4\r\n5"));
+    EXPECT_EQ(UserText(QStringLiteral("German"), "DealerInfoLeft"), QStringLiteral("1\r\n2\r\n3\r\n4\r\n5"));
+    EXPECT_EQ(UserText(QStringLiteral("German"), "DealerInfoMiddle"), QString()) << "empty, yet present";
+    EXPECT_EQ(UserText(QStringLiteral("German"), "DealerInfoRight"), QString(250, u'z'));
+
+    const DealerInfoForDialog found = ReadDealerInfoForDialog();
+    EXPECT_EQ(found.messageId, 0);
+    EXPECT_EQ(found.texts, (DealerTexts{QStringLiteral("1\r\n2\r\n3\r\n4\r\n5"), QString(), QString(250, u'z')}));
+    EXPECT_EQ(UserText(QStringLiteral("English"), "DealerInfoLeft"), QStringLiteral("<absent>"));
+}
+
+TEST_F(ConfigStoreTest, DealerTextWriteFailuresNameTheirMessage)
+{
+    CAppContext::Instance().SetCurrentLanguage(QStringLiteral("German"));
+    ASSERT_EQ(WriteDealerInfo({QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("old")}), 0);
+    {
+        // The store opens but cannot take the new file.
+        ScopedFileSizeLimit full(16);
+        EXPECT_EQ(WriteDealerInfo({QStringLiteral("new"), QStringLiteral("new"), QStringLiteral("new")}),
+                  Msg::WriteRegistryFailed);
+    }
+    EXPECT_EQ(UserText(QStringLiteral("German"), "DealerInfoLeft"), QStringLiteral("old"));
+
+    // A file where the store's folder belongs: it cannot be opened at all.
+    const QString folder = QFileInfo(m_config.UserFile()).absolutePath();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    WriteFile(folder, "in the way");
+    EXPECT_EQ(WriteDealerInfo({QStringLiteral("new"), QString(), QString()}), Msg::OpenRegistryFailed);
 }
 
 TEST_F(ConfigStoreTest, FactoryTextsOfTheInstaller)

@@ -63,6 +63,21 @@ void ScopedConfig::InstallMachineLevel(const QString &installPath)
     WriteMachine(QStringLiteral("Language/German/HelpFileName"), QStringLiteral("help/English"));
 }
 
+ScopedFileSizeLimit::ScopedFileSizeLimit(rlim_t bytes)
+{
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+}
+
 QString StagedInstallation()
 {
     return QStringLiteral(TARN_STAGE_DIR);

@@ -8,6 +8,9 @@
 #include <deque>
 #include <optional>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -34,6 +37,20 @@ private:
     QTemporaryDir m_root;
     QByteArray m_oldDirs;
     QByteArray m_oldHome;
+};
+
+// For the life of the object no file this process writes can grow past
+// `bytes` (the write fails; SIGXFSZ is ignored meanwhile): a store that opens
+// but cannot be written, which permissions cannot give a test run as root.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t bytes);
+    ~ScopedFileSizeLimit();
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
 };
 
 // The staged installation folder of this build (read-only use).
