@@ -1844,5 +1844,10 @@ Möchten Sie die Datei stattdessen in %s\ speichern?</translation>
         <comment>2050</comment>
         <translation>Der eingegebene DPL-Code ist ungültig. Der gültige Bereich ist (OKT): 001 - 777.</translation>
     </message>
+    <message>
+        <source>Save changes to %s?</source>
+        <comment>2051</comment>
+        <translation>Änderungen an %s speichern?</translation>
+    </message>
 </context>
 </TS>

@@ -1,8 +1,13 @@
 #include "app/MainFrame.h"
 #include "app/AboutDialog.h"
 #include "app/CommandIds.h"
+#include "app/DealerInfoDialog.h"
+#include "app/DocumentManager.h"
+#include "app/DocumentWindow.h"
 #include "app/HelpViewer.h"
+#include "app/TarnCPSDoc.h"
 #include "settings/AppContext.h"
+#include "settings/MessageIds.h"
 #include "settings/ConfigStore.h"
 #include "settings/UserPrompt.h"
 #include "settings/StringTable.h"
@@ -10,8 +15,13 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QMimeData>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -23,29 +33,30 @@
 
 namespace {
 
-// Texts the main window shows besides its menus.
-enum : int {
-    kToolbarTextNew = 2002, // "New"; the other eleven button texts follow in toolbar order
-    kTextNoHelpPath = 2014,
-    kTextNoHelpFile = 2015,
-    kTextHelpInvalid = 2016,
-    kTextRestartForLanguage = 2017,
-    kTextCableNotConnected = 2019,
-};
+// The texts of the toolbar buttons follow each other in toolbar order.
+constexpr int kToolbarTextNew = Msg::ToolbarNew;
+
+const QString kGeometryKey = QStringLiteral("Settings/WindowGeometry");
 
 } // namespace
 
-CMainFrame::CMainFrame(QWidget *parent)
+CMainFrame::CMainFrame(QWidget *parent, const QString &cableScope)
     : QMainWindow(parent)
+    , m_cableStatus(cableScope)
+    , m_runner(&m_cableStatus)
 {
     setWindowTitle(kAppName);
+    setWindowIcon(QIcon(QStringLiteral(":/bitmaps/tarncps.png")));
+    setAcceptDrops(true);
     setObjectName(QStringLiteral("MainFrame"));
     m_selectedLanguage = CAppContext::Instance().CurrentLanguage();
     m_helpPane = GetShowContextHelp() == 1;
 
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setViewMode(QMdiArea::SubWindowView);
+    m_mdiArea->setObjectName(QStringLiteral("documentArea"));
     setCentralWidget(m_mdiArea);
+    m_documents = std::make_unique<CDocumentManager>(*m_mdiArea, [this] { return m_helpPane; });
 
     // Every command exists once; the menus and the toolbar share the actions.
     MakeAction(Cmd::FileNew, 350, QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -95,14 +106,6 @@ CMainFrame::CMainFrame(QWidget *parent)
     connect(Action(Cmd::WindowCascade), &QAction::triggered, m_mdiArea, &QMdiArea::cascadeSubWindows);
     connect(Action(Cmd::WindowTile), &QAction::triggered, m_mdiArea, &QMdiArea::tileSubWindows);
 
-    // Commands whose work arrives with profile documents, the cable and the
-    // editors stay unavailable until then.
-    for (int command : {Cmd::FileNew, Cmd::FileOpen, Cmd::FileClose, Cmd::FileSave, Cmd::FileSaveAs, Cmd::FileRecent,
-                        Cmd::EditAdd, Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste, Cmd::EditDelete, Cmd::EditRename,
-                        Cmd::DealerInfo, Cmd::DeviceRead, Cmd::DeviceWrite, Cmd::DeviceReset, Cmd::Report,
-                        Cmd::HelpPane})
-        Action(command)->setEnabled(false);
-
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
@@ -110,13 +113,42 @@ CMainFrame::CMainFrame(QWidget *parent)
     connect(Action(Cmd::ViewStatusBar), &QAction::toggled, statusBar(), &QWidget::setVisible);
     Action(Cmd::ViewToolbar)->setChecked(true);
     Action(Cmd::ViewStatusBar)->setChecked(true);
+    ConnectCommands();
 
     BuildMenus(false);
+    UpdateRecentFiles();
+    restoreGeometry(QByteArray::fromBase64(ConfigStore::ReadString(ConfigStore::Level::User, kGeometryKey).toLatin1()));
+
+    // The cable monitor reports once a second whether the programming cable
+    // is there and free; the Device commands follow it.
+    connect(&m_cableStatus, &CCableStatus::CableReport, this, &CMainFrame::OnCableReport);
+    m_cableStatus.Start();
+    UpdateCommandStates();
 }
 
 CMainFrame::~CMainFrame()
 {
+    Shutdown();
     SetShowContextHelp(m_helpPane ? 1 : 0);
+    // The profile windows go while the window's members still exist; nothing
+    // they announce on the way is acted on.
+    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    disconnect(m_documents.get(), nullptr, this, nullptr);
+    delete m_mdiArea;
+    m_mdiArea = nullptr;
+}
+
+void CMainFrame::Shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    // The cable threads end within 5 s each; a transfer still waiting for
+    // the cable gives up.
+    m_runner.Stop();
+    m_cableStatus.Shutdown();
 }
 
 QAction *CMainFrame::MakeAction(int command, int textId, const QKeySequence &keys)
@@ -144,6 +176,7 @@ void CMainFrame::CreateMenus()
         m_fileMenu->addAction(Action(command));
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(Action(Cmd::FileRecent));
+    m_recentMenu = m_fileMenu; // the recent files follow their placeholder
     m_fileMenu->addSeparator();
     m_fileMenu->addAction(Action(Cmd::AppExit));
 
@@ -250,7 +283,7 @@ void CMainFrame::CreateStatusBar()
 {
     QStatusBar *bar = statusBar();
     m_messagePane = new QLabel;
-    m_cablePane = new QLabel(LoadString(kTextCableNotConnected));
+    m_cablePane = new QLabel(LoadString(Msg::CableNotConnected));
     m_cablePane->setObjectName(QStringLiteral("cableStatusPane"));
     bar->addWidget(m_messagePane, 1);
     bar->addPermanentWidget(m_cablePane);
@@ -273,6 +306,16 @@ void CMainFrame::SetCableStatusText(const QString &text)
     m_cablePane->setText(text);
 }
 
+QString CMainFrame::CableStatusText() const
+{
+    return m_cablePane->text();
+}
+
+QString CMainFrame::MessageText() const
+{
+    return m_messagePane->text();
+}
+
 void CMainFrame::UpdateLanguageChecks()
 {
     for (const LanguageCommand &language : kLanguageCommands)
@@ -286,22 +329,22 @@ void CMainFrame::OnSelectLanguage(const QString &language)
     m_selectedLanguage = language;
     UpdateLanguageChecks();
     if (previous != language)
-        AppPrompt().Tell(kTextRestartForLanguage); // "You have to restart the CPS for this change to take effect."
+        AppPrompt().Tell(Msg::RestartForLanguage);
 }
 
 void CMainFrame::OnHelpContent()
 {
     const QString path = GetHelpFilePath();
     if (path.isEmpty()) {
-        AppPrompt().Tell(kTextNoHelpPath); // "Error: Can not find help file information in registry!"
+        AppPrompt().Tell(Msg::NoHelpPath);
         return;
     }
     if (!QFileInfo::exists(path)) {
-        AppPrompt().Tell(kTextNoHelpFile); // "Error: Can not find the help file!"
+        AppPrompt().Tell(Msg::NoHelpFile);
         return;
     }
     if (!CHelpViewer::ShowDefaultTopic(path, this))
-        AppPrompt().Tell(kTextHelpInvalid); // "Error: Help File format is invalid!"
+        AppPrompt().Tell(Msg::HelpFileInvalid);
 }
 
 void CMainFrame::OnAbout()
@@ -314,4 +357,39 @@ void CMainFrame::OnAbout()
     }
     CAboutDialog about(version, this);
     about.exec();
+}
+
+void CMainFrame::OnDealerInfo()
+{
+    CDealerInfoDialog::ShowDealerInfoDialog(this);
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event)
+{
+    if (!m_documents->QueryCloseAll()) {
+        event->ignore();
+        return;
+    }
+    // The answers are given: the windows close without asking again.
+    for (CDocumentWindow *window : m_documents->Windows()) {
+        window->Document().Profile().SetModifiedFlag(false);
+        window->close();
+    }
+    ConfigStore::WriteString(kGeometryKey, QString::fromLatin1(saveGeometry().toBase64()));
+    Shutdown();
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent *event)
+{
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            m_documents->OpenDocumentFile(url.toLocalFile());
+    event->acceptProposedAction();
 }

@@ -1,10 +1,22 @@
 #pragma once
 // The main window: menu bar, toolbar, status bar and the area that holds the
-// profile windows. Commands are actions that carry their command id.
+// profile windows. Commands are actions that carry their command id. It
+// decides which commands are enabled, routes the Edit commands to the focused
+// text field or the navigation tree, runs the Device commands through the
+// transfer runner, and hosts the cable monitor.
+
+#include "codeplug/RadioIdentity.h"
+#include "codeplug/VirtualCP.h"
+#include "radio/CableStatus.h"
+#include "radio/TransferMessage.h"
+#include "radio/TransferRunner.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <memory>
 
+class CDocumentManager;
 class QMdiArea;
 class QLabel;
 class QMenu;
@@ -14,7 +26,9 @@ class CMainFrame : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit CMainFrame(QWidget *parent = nullptr);
+    // The cable status is shared under the user's scope with every running
+    // copy; tests keep to a scope of their own.
+    explicit CMainFrame(QWidget *parent = nullptr, const QString &cableScope = CCableStatus::DefaultScope());
     ~CMainFrame() override;
 
     // Lays out the menu bar without a document (File, Edit, View, Device,
@@ -33,12 +47,41 @@ public:
     bool HelpPaneFlag() const { return m_helpPane; }
     void SetHelpPaneFlag(bool on) { m_helpPane = on; }
     void SetCableStatusText(const QString &text);
-    QString SelectedLanguage() const { return m_selectedLanguage; }
+    QString CableStatusText() const;
+    QString MessageText() const;
+
+    CDocumentManager &Documents() { return *m_documents; }
+    CTransferRunner &Runner() { return m_runner; }
+    CCableStatus &CableStatus() { return m_cableStatus; }
+    VirtualCP &Image() { return m_image; }
+    const CRadioIdentity &Identity() const { return m_identity; }
+
+    // Recomputes every command's enabled state (focus, selection, clipboard,
+    // documents, cable, tree flags).
+    void UpdateCommandStates();
+    // Stops the cable threads (each within 5 s) and any transfer; the window
+    // can go then.
+    void Shutdown();
+
+signals:
+    // The first profile window was shown (the menus with documents are set up).
+    void FirstDocumentShown();
 
 public Q_SLOTS:
     void OnSelectLanguage(const QString &language);
     void OnHelpContent();
     void OnAbout();
+    void OnDealerInfo();
+    void OnRead();
+    void OnWrite();
+    void OnReset();
+    void OnReport();
+    void OnCableReport(bool available, int count);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     QAction *MakeAction(int command, int textId, const QKeySequence &keys = QKeySequence());
@@ -46,6 +89,20 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void UpdateLanguageChecks();
+    void UpdateRecentFiles();
+    void OnWindowsChanged();
+    void ConnectCommands();
+    void RouteEditCommand(int command);
+    void WatchFocus(QWidget *now);
+
+    // The Device commands (MainFrameDevice.cpp).
+    void StartOperation(OperationKind kind);
+    void OnTransferProgress(int percent);
+    void OnTransferFinished(TransferStep step, const TransferOutcome &outcome);
+    void OnTransferFailed(const QString &text, bool clearBusy);
+    void CompleteRead();
+    void CompleteWrite();
+    void UseReadImage();
 
     QMdiArea *m_mdiArea = nullptr;
     QToolBar *m_toolBar = nullptr;
@@ -58,8 +115,25 @@ private:
     QMenu *m_deviceMenu = nullptr;
     QMenu *m_windowMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
+    QMenu *m_recentMenu = nullptr;
     QHash<int, QAction *> m_actions;
     bool m_documentMenus = false;
     bool m_helpPane = false;
     QString m_selectedLanguage;
+
+    std::unique_ptr<CDocumentManager> m_documents;
+    QPointer<QWidget> m_watchedField;
+
+    // The radio: the cable status shared with every running copy, the runner
+    // of the procedures, the image and identity record of the last transfer.
+    CCableStatus m_cableStatus;
+    CTransferRunner m_runner;
+    VirtualCP m_image;
+    CRadioIdentity m_identity;
+    OperationKind m_operation = OperationKind::None;
+    int m_lastProgress = 0;
+    bool m_deviceFlag = false;     // Read and Reset, from the cable monitor's report
+    bool m_countMessageOpen = false;
+    bool m_transferDialogOpen = false;
+    bool m_shutDown = false;
 };

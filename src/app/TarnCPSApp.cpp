@@ -1,6 +1,8 @@
 #include "app/TarnCPSApp.h"
 #include "app/GuiPrompt.h"
+#include "app/DocumentManager.h"
 #include "app/MainFrame.h"
+#include "app/SecondStart.h"
 #include "app/SplashWindow.h"
 #include "model/ScriptHost.h"
 #include "settings/AppContext.h"
@@ -10,6 +12,7 @@
 #include "settings/StringTable.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 CTarnCPSApp::CTarnCPSApp()
     : CTarnCPSApp(Options())
@@ -56,12 +59,21 @@ bool CTarnCPSApp::InitInstance(const QStringList &arguments)
     app.SetCurrentLanguage(GetCurrentLanguage());
     app.SetDecimalSeparator(DecimalSeparatorForLanguage(app.CurrentLanguage()));
 
-    m_mainFrame = std::make_unique<CMainFrame>();
+    m_mainFrame = std::make_unique<CMainFrame>(
+        nullptr, m_options.cableScope.isEmpty() ? CCableStatus::DefaultScope() : m_options.cableScope);
+    // The second pass of the menus comes with the first profile window.
+    QObject::connect(m_mainFrame.get(), &CMainFrame::FirstDocumentShown, m_mainFrame.get(),
+                     [this] { LocalizeAndTrimMenus(); });
+    LocalizeAndTrimMenus();
 
     if (!ProcessCommandLine(arguments))
         return false;
 
-    LocalizeAndTrimMenus();
+    // From now on a second start hands its file over instead of starting.
+    CMainFrame *frame = m_mainFrame.get();
+    m_secondStart = std::make_unique<CSecondStart>(
+        [frame](const QString &path) { frame->Documents().OpenDocumentFile(path); },
+        [frame] { return frame->isEnabled() && !QApplication::activeModalWidget(); });
 
     if (m_options.splashMilliseconds > 0)
         CSplashWindow::ShowAndWait(QStringLiteral(":/bitmaps/splash.png"), m_options.splashMilliseconds);
@@ -85,13 +97,26 @@ bool CTarnCPSApp::LoadLanguage()
 
 bool CTarnCPSApp::ProcessCommandLine(const QStringList &arguments)
 {
-    // A plain start opens no document. Profiles are not handled by this
-    // version yet, so a file named on the command line cannot be opened.
-    const QStringList files = arguments.mid(1);
+    // A plain start opens no document; each file named is opened (a file that
+    // is refused has been told about, and the start goes on).
+    for (const QString &file : arguments.mid(1))
+        if (!file.startsWith(QLatin1Char('-')))
+            m_mainFrame->Documents().OpenDocumentFile(file);
+    return true;
+}
+
+bool CTarnCPSApp::HandFilesToRunningCopy(const QStringList &arguments)
+{
+    QStringList files;
+    for (const QString &file : arguments.mid(1))
+        if (!file.startsWith(QLatin1Char('-')))
+            files << QFileInfo(file).absoluteFilePath();
     if (files.isEmpty())
-        return true;
-    AppPrompt().Tell(QStringLiteral("%1\n\n%2").arg(files.front(), QStringLiteral("This version of the program cannot open profiles yet.")));
-    return false;
+        return false;
+    for (const QString &file : files)
+        if (!CSecondStart::HandToRunningCopy(CSecondStart::OpenCommand(file)))
+            return false;
+    return true;
 }
 
 void CTarnCPSApp::LocalizeAndTrimMenus()
@@ -103,6 +128,7 @@ void CTarnCPSApp::LocalizeAndTrimMenus()
 
 int CTarnCPSApp::ExitInstance()
 {
+    m_secondStart.reset();
     // Destroying the main window writes the help-pane flag back.
     m_mainFrame.reset();
     UnloadLanguageResource();

@@ -10,6 +10,7 @@
 
 class CMainFrame;
 class CGuiPrompt;
+class CSecondStart;
 
 class CTarnCPSApp
 {
@@ -18,6 +19,9 @@ public:
     {
         int splashMilliseconds = 2500;
         bool showMainWindow = true;
+        // The scope of the cable status the main window shares; empty: the
+        // user's own (tests keep to one of their own).
+        QString cableScope;
     };
 
     CTarnCPSApp();
@@ -35,6 +39,10 @@ public:
     // The menu passes of start-up and of the first profile window.
     void LocalizeAndTrimMenus();
 
+    // Hands the files named on the command line to a copy that is running
+    // already: true when one took them (this start then ends).
+    static bool HandFilesToRunningCopy(const QStringList &arguments);
+
 private:
     bool LoadLanguage();
     bool ProcessCommandLine(const QStringList &arguments);
@@ -42,5 +50,6 @@ private:
     Options m_options;
     std::unique_ptr<CGuiPrompt> m_prompt;
     std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<CSecondStart> m_secondStart;
     CMenuLocalizer m_menus;
 };

@@ -372,5 +372,6 @@ enum : int {
     ItemSpanish = 2048,                   // "Spanish"
     CustomPlRange = 2049,                 // "The PL Code you input is invalid. The valid range is: 67.0..."
     CustomDplRange = 2050,                // "The DPL Code you entered is invalid. The valid range is(OCT): 001..."
+    SaveChangesTo = 2051,                 // "Save changes to %s?"
 };
 } // namespace Msg

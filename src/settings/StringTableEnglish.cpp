@@ -53,6 +53,7 @@
 //   2048  audio form: voice language Spanish
 //   2049  customised PL form: invalid code
 //   2050  customised DPL form: invalid code
+//   2051  the question before a changed profile window closes
 
 #include "settings/StringTable.h"
 
@@ -427,6 +428,7 @@ const StringEntry kEnglishStrings[] = {
     {2048, u"Spanish"},
     {2049, u"The PL Code you input is invalid. The valid range is: 67.0 - 255.0 Hz."},
     {2050, u"The DPL Code you entered is invalid. The valid range is(OCT): 001 - 777."},
+    {2051, u"Save changes to %s?"},
 };
 
 const std::size_t kEnglishStringCount = std::size(kEnglishStrings);

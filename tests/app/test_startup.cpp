@@ -4,6 +4,9 @@
 
 #include "app/AboutDialog.h"
 #include "app/CommandIds.h"
+#include "app/DocumentManager.h"
+#include "app/DocumentWindow.h"
+#include "app/TarnCPSDoc.h"
 #include "app/HelpViewer.h"
 #include "app/MainFrame.h"
 #include "app/SplashWindow.h"
@@ -34,7 +37,14 @@
 
 namespace {
 
-const CTarnCPSApp::Options kQuiet{0, false};
+// Every start keeps to a cable scope of its own, so that tests running side
+// by side never share the cable status.
+CTarnCPSApp::Options Options(int splashMilliseconds, bool showMainWindow)
+{
+    return {splashMilliseconds, showMainWindow, QStringLiteral("tarncps-test-%1").arg(QCoreApplication::applicationPid())};
+}
+
+const CTarnCPSApp::Options kQuiet = Options(0, false);
 const QStringList kPlainStart{QStringLiteral("tarncps")};
 
 std::string Joined(const QStringList &texts)
@@ -313,7 +323,7 @@ TEST_F(Startup, FailuresEndTheStartWithTheirMessage)
         config.InstallMachineLevel(install);
         c.prepare(config, install);
 
-        CTarnCPSApp app(CTarnCPSApp::Options{0, true});
+        CTarnCPSApp app(Options(0, true));
         CapturingPrompt sink;
         EXPECT_FALSE(app.InitInstance(kPlainStart));
         EXPECT_EQ(sink.texts, QStringList{LoadString(c.message)});
@@ -329,15 +339,20 @@ TEST_F(Startup, FailuresEndTheStartWithTheirMessage)
     }
 }
 
-TEST_F(Startup, FileOnTheCommandLineEndsTheStartWithAMessage)
+// A file named on the command line opens in a profile window; one that cannot
+// be opened is told about and the start goes on without it.
+TEST_F(Startup, FilesOnTheCommandLineAreOpened)
 {
     config.InstallMachineLevel(StagedInstallation());
     QTemporaryDir dir;
-    CTarnCPSApp app(CTarnCPSApp::Options{0, true});
+    CTarnCPSApp app(kQuiet);
     CapturingPrompt sink;
-    EXPECT_FALSE(app.InitInstance({QStringLiteral("tarncps"), dir.filePath(QStringLiteral("ZRD41610.ra9"))}));
+    const QString profile = StagedInstallation() + QStringLiteral("/profiletemplate/ZR4480 UHF 16CH Display (ZRD51610).ra9");
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("tarncps"), dir.filePath(QStringLiteral("ZRD41610.ra9")), profile}));
     EXPECT_EQ(sink.texts.size(), 1) << Joined(sink.texts);
-    EXPECT_TRUE(app.MainFrame() == nullptr || !app.MainFrame()->isVisible());
+    ASSERT_EQ(app.MainFrame()->Documents().Windows().size(), 1);
+    EXPECT_EQ(app.MainFrame()->Documents().Windows().front()->Document().PathName(), profile);
+    EXPECT_TRUE(app.MainFrame()->HasDocumentMenus());
 }
 
 // The texts are set at start-up and for the first profile window; the
@@ -469,7 +484,7 @@ TEST_F(Startup, HelpPaneFlagIsWrittenBackWhenTheMainFrameIsDestroyed)
 TEST_F(Startup, SplashClosesEarlyOnAKeyPressAndTheMainWindowIsShownMaximised)
 {
     config.InstallMachineLevel(StagedInstallation());
-    CTarnCPSApp app(CTarnCPSApp::Options{4000, true});
+    CTarnCPSApp app(Options(4000, true));
     CapturingPrompt sink;
 
     PressCounter elsewhere;

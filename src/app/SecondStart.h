@@ -1,0 +1,45 @@
+#pragma once
+// A second start of the program hands its file to the copy already running
+// and ends. The running copy listens on a local socket of the user's own; the
+// second start sends an open command ("[open("PATH")]") and waits for the
+// acknowledgement. A command of 520 characters or more is dropped without an
+// answer; any other is acknowledged at once and carried out when no modal
+// dialog is open in the running copy (else it is acknowledged and ignored).
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLocalServer;
+
+class CSecondStart : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxCommandLength = 520;
+
+    // The name of the user's socket.
+    static QString ServerName();
+    // The open command for a path.
+    static QString OpenCommand(const QString &path);
+    // The path of an open command; empty for anything else.
+    static QString PathOfOpenCommand(const QString &command);
+
+    // Sends the command to a running copy: true when one took it (and
+    // acknowledged it) within the time-out.
+    static bool HandToRunningCopy(const QString &command, int timeoutMs = 3000);
+
+    // Listens for second starts; `open` is called for each accepted command's
+    // path while `canOpen` says the main window takes commands.
+    CSecondStart(std::function<void(const QString &path)> open, std::function<bool()> canOpen,
+                 QObject *parent = nullptr);
+    ~CSecondStart() override;
+    bool IsListening() const;
+
+private:
+    void OnConnection();
+
+    QLocalServer *m_server;
+    std::function<void(const QString &)> m_open;
+    std::function<bool()> m_canOpen;
+};

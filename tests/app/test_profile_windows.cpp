@@ -1,0 +1,375 @@
+// Profile windows as a dealer uses them: new from a template, save and open
+// again, Save As, a save that fails, closing with changes, the second start,
+// and the Edit commands' enabled states.
+
+#include "app/ChildFrame.h"
+#include "app/CommandIds.h"
+#include "app/DocumentManager.h"
+#include "app/DocumentWindow.h"
+#include "app/MainFrame.h"
+#include "app/SecondStart.h"
+#include "app/TarnCPSDoc.h"
+#include "model/RadioDataModel.h"
+#include "settings/AppContext.h"
+#include "settings/Installation.h"
+#include "settings/MessageIds.h"
+#include "settings/StringTable.h"
+#include "settings/TextFile.h"
+#include "support/TestEnvironment.h"
+#include "views/PlaceholderForm.h"
+#include "views/TarnCPSTreeView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <atomic>
+#include <csignal>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+QString TemplatePath(const char *name)
+{
+    return StagedInstallation() + QStringLiteral("/profiletemplate/") + QLatin1String(name) + QStringLiteral(".ra9");
+}
+
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ProfileWindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        config.InstallMachineLevel(StagedInstallation());
+        CAppContext::Instance().Reset();
+        ASSERT_TRUE(LoadInstallation());
+        CAppContext::Instance().SetCurrentLanguage(QStringLiteral("English"));
+        frame = std::make_unique<CMainFrame>(nullptr, QStringLiteral("tarncps-test-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        frame->resize(1000, 700);
+        frame->show();
+        CTarnCPSDoc::SetSaveDialog([this](const QString &proposed) {
+            proposals << proposed;
+            return saveAnswer;
+        });
+    }
+    void TearDown() override
+    {
+        CTarnCPSDoc::SetSaveDialog({});
+        for (CDocumentWindow *window : frame->Documents().Windows())
+            window->Document().Profile().SetModifiedFlag(false);
+        frame.reset();
+        CAppContext::Instance().Reset();
+    }
+
+    CDocumentManager &Documents() { return frame->Documents(); }
+    QStringList Shown()
+    {
+        const QStringList texts = prompt.texts;
+        prompt.texts.clear();
+        return texts;
+    }
+
+    ScopedConfig config;
+    CapturingPrompt prompt;
+    QTemporaryDir dir;
+    std::unique_ptr<CMainFrame> frame;
+    QStringList proposals;
+    QString saveAnswer;
+};
+
+TEST_F(ProfileWindowsTest, EveryTemplateMakesAWindowThatSavesAndOpensAgainAsTheSameProfile)
+{
+    const QStringList templates =
+        QDir(StagedInstallation() + QStringLiteral("/profiletemplate")).entryList({QStringLiteral("*.ra9")}, QDir::Files);
+    ASSERT_GE(templates.size(), 6);
+    for (const QString &name : templates) {
+        SCOPED_TRACE(name.toStdString());
+        CDocumentWindow *made = Documents().NewDocumentFromTemplate(StagedInstallation() + QStringLiteral("/profiletemplate/") + name);
+        ASSERT_TRUE(made);
+        CTarnCPSDoc &document = made->Document();
+        EXPECT_FALSE(document.Profile().IsModified());
+        EXPECT_TRUE(made->windowTitle().startsWith(QStringLiteral("Profile")));
+        // The tree shows the radio information form at first.
+        ASSERT_TRUE(made->Frame().Form());
+        EXPECT_EQ(made->Frame().Form()->Kind(), FormKind::RadioInfo);
+
+        saveAnswer = dir.filePath(name);
+        ASSERT_TRUE(document.SaveAs());
+        EXPECT_EQ(document.PathName(), saveAnswer);
+        EXPECT_EQ(made->windowTitle(), name + QStringLiteral("[*]"));
+        EXPECT_EQ(Bytes(saveAnswer).left(2), QByteArray("\xFF\xFE"));
+        const QString saved = document.Profile().Model().ProfileText();
+        made->close();
+
+        CDocumentWindow *opened = Documents().OpenDocumentFile(saveAnswer);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->Document().Profile().Model().ProfileText(), saved);
+        EXPECT_EQ(Documents().Recent().Files().value(0), saveAnswer);
+        opened->close();
+    }
+    EXPECT_TRUE(Shown().isEmpty());
+}
+
+TEST_F(ProfileWindowsTest, SaveAsProposesTheTitleWithTheProfileExtension)
+{
+    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)"));
+    ASSERT_TRUE(window);
+    saveAnswer.clear(); // the dialog is cancelled
+    EXPECT_FALSE(window->Document().SaveAs());
+    ASSERT_EQ(proposals.size(), 1);
+    EXPECT_EQ(proposals.front(), window->Document().Title() + QStringLiteral(".ra9"));
+    EXPECT_TRUE(window->Document().PathName().isEmpty());
+}
+
+// A save that fails leaves the file that was there byte for byte and
+// deletes nothing, whether the folder refuses it or the disk runs full.
+TEST_F(ProfileWindowsTest, AFailedSaveAsOverAProfileLeavesItAsItWas)
+{
+    const QString existing = dir.filePath(QStringLiteral("customer.ra9"));
+    ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"), existing));
+    const QByteArray before = Bytes(existing);
+    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)"));
+    ASSERT_TRUE(window);
+    saveAnswer = existing;
+
+    // The disk runs full after a kilobyte (the profile has 15).
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = window->Document().SaveAs();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Shown().size(), 1);
+    EXPECT_EQ(Bytes(existing), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("customer.ra9")});
+    EXPECT_TRUE(window->Document().PathName().isEmpty());
+
+    // A folder this user may not write (only meaningful without root's rights).
+    if (::geteuid() != 0) {
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        EXPECT_FALSE(window->Document().SaveAs());
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        EXPECT_EQ(Shown().size(), 1);
+        EXPECT_EQ(Bytes(existing), before);
+    }
+}
+
+TEST_F(ProfileWindowsTest, ClosingAChangedProfileAsksAndCancelKeepsTheWindow)
+{
+    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)"));
+    ASSERT_TRUE(window);
+    QPointer<CDocumentWindow> alive(window);
+    ASSERT_EQ(window->Document().Profile().RenameChannel(0, QStringLiteral("DEPOT")).status, EditStatus::Stored);
+    EXPECT_TRUE(window->isWindowModified());
+
+    prompt.answer = IDCANCEL;
+    window->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(alive);
+    EXPECT_EQ(Shown(), QStringList{FormatText(LoadString(Msg::SaveChangesTo), {window->Document().Title()})});
+
+    prompt.answer = IDYES;
+    saveAnswer = dir.filePath(QStringLiteral("depot.ra9"));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+    EXPECT_TRUE(QFileInfo::exists(saveAnswer));
+}
+
+TEST_F(ProfileWindowsTest, RefusedFilesOpenNothing)
+{
+    const QString random = WriteFile(dir.filePath(QStringLiteral("random.ra9")), QByteArray(3000, '\x37'));
+    const QString empty = WriteFile(dir.filePath(QStringLiteral("empty.ra9")), QByteArray());
+    const QString image = WriteFile(dir.filePath(QStringLiteral("image.ra9")), QByteArray(2148, '\0'));
+    const QString doctype = WriteFile(dir.filePath(QStringLiteral("doctype.ra9")),
+                                      "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"b\">]><TarnProfile/>");
+    QString text;
+    ASSERT_TRUE(LoadTextFile(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)"), text));
+    const QString truncated = WriteFile(dir.filePath(QStringLiteral("cut.ra9")), text.left(text.size() / 2).toUtf8());
+    const QString big = WriteFile(dir.filePath(QStringLiteral("big.ra9")), QByteArray(50 * 1024 * 1024, 'x'));
+    for (const QString &path : {random, empty, image, doctype, truncated, big,
+                                dir.filePath(QStringLiteral("missing.ra9")), dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(Documents().OpenDocumentFile(path));
+        EXPECT_EQ(Shown().size(), 1);
+    }
+    EXPECT_TRUE(Documents().Windows().isEmpty());
+    EXPECT_TRUE(frame->Action(Cmd::FileSave)->isVisible() == false);
+}
+
+// A second start hands its file over; the running copy opens it, or only
+// acknowledges it while a modal dialog is open. A command of 520 characters
+// or more is dropped unanswered.
+TEST_F(ProfileWindowsTest, ASecondStartHandsItsFileToTheRunningCopy)
+{
+    const QString path = dir.filePath(QStringLiteral("handed.ra9"));
+    ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"), path));
+    CSecondStart server([this](const QString &file) { Documents().OpenDocumentFile(file); },
+                        [] { return !QApplication::activeModalWidget(); });
+    ASSERT_TRUE(server.IsListening());
+
+    // The second start runs beside this event loop, as a second process would.
+    auto handOver = [](const QString &command) {
+        std::atomic<bool> answered{false};
+        std::atomic<bool> done{false};
+        std::thread second([&] {
+            answered = CSecondStart::HandToRunningCopy(command, 1000);
+            done = true;
+        });
+        while (!done)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        second.join();
+        QApplication::processEvents();
+        return answered.load();
+    };
+
+    QDialog modal(frame.get());
+    modal.setModal(true);
+    modal.show();
+    EXPECT_TRUE(handOver(CSecondStart::OpenCommand(path)));
+    EXPECT_TRUE(Documents().Windows().isEmpty()) << "ignored while a modal dialog is open";
+    modal.close();
+
+    EXPECT_FALSE(handOver(CSecondStart::OpenCommand(QStringLiteral("/") + QString(600, QLatin1Char('a')))));
+    EXPECT_TRUE(handOver(CSecondStart::OpenCommand(dir.filePath(QStringLiteral("nowhere.ra9")))));
+    EXPECT_TRUE(Documents().Windows().isEmpty());
+    EXPECT_EQ(Shown().size(), 1) << "the missing file is told about";
+
+    EXPECT_TRUE(handOver(CSecondStart::OpenCommand(path)));
+    ASSERT_EQ(Documents().Windows().size(), 1);
+    EXPECT_EQ(Documents().Windows().front()->Document().PathName(), path);
+}
+
+// The Edit commands follow the focused text field: a password field never
+// gives its text away, a read-only field can only be copied from.
+TEST_F(ProfileWindowsTest, EditCommandsFollowTheFocusedTextField)
+{
+    QWidget panel;
+    auto *plain = new QLineEdit(QStringLiteral("CHANNEL"), &panel);
+    auto *secret = new QLineEdit(QStringLiteral("1234"), &panel);
+    secret->setEchoMode(QLineEdit::Password);
+    auto *fixed = new QLineEdit(QStringLiteral("ZRD51610"), &panel);
+    fixed->setReadOnly(true);
+    panel.show();
+    QApplication::setActiveWindow(&panel);
+    QGuiApplication::clipboard()->setText(QStringLiteral("PASTE"));
+
+    struct Case
+    {
+        const char *name;
+        QLineEdit *field;
+        bool select;
+        bool cut, copy, paste, del;
+    };
+    const Case cases[] = {
+        {"plain, nothing selected", plain, false, false, false, true, false},
+        {"plain, selected", plain, true, true, true, true, true},
+        {"password, selected", secret, true, false, false, false, true},
+        {"password, nothing selected", secret, false, false, false, false, false},
+        {"read-only, selected", fixed, true, false, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.field->setFocus();
+        QApplication::processEvents();
+        c.select ? c.field->selectAll() : c.field->deselect();
+        frame->UpdateCommandStates();
+        EXPECT_EQ(frame->Action(Cmd::EditCut)->isEnabled(), c.cut);
+        EXPECT_EQ(frame->Action(Cmd::EditCopy)->isEnabled(), c.copy);
+        EXPECT_EQ(frame->Action(Cmd::EditPaste)->isEnabled(), c.paste);
+        EXPECT_EQ(frame->Action(Cmd::EditDelete)->isEnabled(), c.del);
+    }
+    // Delete clears the selection of the field.
+    plain->setFocus();
+    plain->selectAll();
+    frame->UpdateCommandStates();
+    frame->Action(Cmd::EditDelete)->trigger();
+    EXPECT_EQ(plain->text(), QString());
+}
+
+TEST_F(ProfileWindowsTest, DeviceAndDocumentCommandsFollowTheCableAndTheWindows)
+{
+    struct Case
+    {
+        const char *name;
+        bool cable;
+        bool document;
+        bool read, write, report, save;
+    };
+    const Case cases[] = {
+        {"nothing", false, false, false, false, false, false},
+        {"cable only", true, false, true, false, false, false},
+        {"document only", false, true, false, false, true, true},
+        {"cable and document", true, true, true, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CDocumentWindow *window : Documents().Windows())
+            window->close();
+        QApplication::processEvents();
+        if (c.document) {
+            ASSERT_TRUE(Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)")));
+        }
+        frame->OnCableReport(c.cable, c.cable ? 1 : 0);
+        EXPECT_EQ(frame->Action(Cmd::DeviceRead)->isEnabled(), c.read);
+        EXPECT_EQ(frame->Action(Cmd::DeviceReset)->isEnabled(), c.read);
+        EXPECT_EQ(frame->Action(Cmd::DeviceWrite)->isEnabled(), c.write);
+        EXPECT_EQ(frame->Action(Cmd::Report)->isEnabled(), c.report);
+        EXPECT_EQ(frame->Action(Cmd::FileSave)->isEnabled(), c.save);
+        EXPECT_EQ(frame->CableStatusText(), LoadString(c.cable ? Msg::CableConnected : Msg::CableNotConnected));
+    }
+}
+
+TEST_F(ProfileWindowsTest, TheTreeSwitchesTheFormAndTheHelpPaneComesAndGoes)
+{
+    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)"));
+    ASSERT_TRUE(window);
+    CChildFrame &childFrame = window->Frame();
+    CTarnCPSDoc &document = window->Document();
+
+    document.Switcher().SwitchForm(quint32(FormKind::Channel) | (3u << 16));
+    ASSERT_TRUE(childFrame.Form());
+    EXPECT_EQ(childFrame.Form()->Kind(), FormKind::Channel);
+    EXPECT_EQ(document.Switcher().GetCurrentPosition(), 3);
+    auto *placeholder = qobject_cast<CPlaceholderForm *>(childFrame.Form());
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->Title(), LoadString(Msg::TitleChannelList) + QStringLiteral(" 4"));
+
+    const bool shown = childFrame.HelpPaneShown();
+    document.Switcher().ToggleHelpPane();
+    EXPECT_NE(childFrame.HelpPaneShown(), shown);
+    EXPECT_EQ(childFrame.Form()->Kind(), FormKind::Channel) << "the same kind of form is made again";
+    EXPECT_EQ(frame->HelpPaneFlag(), !shown);
+    document.Switcher().ToggleHelpPane();
+    EXPECT_EQ(childFrame.HelpPaneShown(), shown);
+
+    // A window opened afterwards follows the last choice.
+    document.Switcher().ToggleHelpPane();
+    CDocumentWindow *second = Documents().NewDocumentFromTemplate(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Frame().HelpPaneShown(), !shown);
+}
+
+} // namespace
