@@ -38,7 +38,7 @@ CChildFrame::CChildFrame(CTarnCPSDoc &document, bool helpPane, QWidget *parent)
         connect(m_help, &CHelpView::FocusTaken, this, &CChildFrame::HelpFocusTaken);
     }
     BuildRightPane();
-    m_outer->setSizes({kTreeWidth, qMax(width() - kTreeWidth, 1)});
+    m_outer->setStretchFactor(0, 0);
     m_tree->Build();
 }
 
@@ -161,6 +161,16 @@ void CChildFrame::LayOutHelpPane()
         m_keptHelpHeight = m_helpHeight;
     }
     m_wasMaximized = maximized;
+}
+
+void CChildFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The tree starts 200 pixels wide; the form takes the rest.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        m_outer->setSizes({kTreeWidth, qMax(m_outer->width() - kTreeWidth, 1)});
+    }
 }
 
 bool CChildFrame::eventFilter(QObject *watched, QEvent *event)

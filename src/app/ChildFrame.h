@@ -49,6 +49,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void BuildRightPane();
@@ -67,4 +68,5 @@ private:
     int m_helpHeight = kInitialHelpHeight;
     int m_keptHelpHeight = kInitialHelpHeight;
     bool m_wasMaximized = false;
+    bool m_shownOnce = false;
 };

@@ -58,6 +58,7 @@ CDocumentWindow *CDocumentManager::AddWindow(std::unique_ptr<CTarnCPSDoc> docume
     m_area.addSubWindow(window);
     connect(window, &QObject::destroyed, this, &CDocumentManager::WindowsChanged);
     connect(doc, &CTarnCPSDoc::Saved, this, &CDocumentManager::Remember);
+    connect(doc, &CTarnCPSDoc::TitleChanged, this, &CDocumentManager::WindowsChanged);
     // A new window takes the state of the one before it: the first one
     // fills the area.
     if (m_area.subWindowList().size() == 1)

@@ -195,6 +195,9 @@ void CMainFrame::UpdateCommandStates()
     const bool treeRename = tree && !helpFocused && tree->CanRename();
     const TextField field = FocusedTextField();
 
+    // The active profile's title joins the program's in the caption.
+    setWindowTitle(window ? QStringLiteral("%1 - [%2]").arg(kAppName, window->Document().Title()) : kAppName);
+
     Action(Cmd::FileSave)->setEnabled(document);
     Action(Cmd::FileSaveAs)->setEnabled(document);
     Action(Cmd::FileClose)->setEnabled(document);
