@@ -3,7 +3,7 @@
 # and test scripts; installs only what is missing.
 TARN_PACKAGES="build-essential cmake ninja-build pkg-config python3 xvfb xauth fonts-dejavu-core
   qt6-base-dev qt6-declarative-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-  libgl-dev libxml2-dev libxml2-utils libxslt1-dev libftdi1-dev libgtest-dev libbenchmark-dev
+  libgl-dev libx11-dev libxml2-dev libxml2-utils libxslt1-dev libftdi1-dev libgtest-dev libbenchmark-dev
   desktop-file-utils shared-mime-info libglib2.0-bin imagemagick librsvg2-bin"
 
 tarn_install_packages() {

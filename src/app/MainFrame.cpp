@@ -5,6 +5,7 @@
 #include "app/DocumentManager.h"
 #include "app/DocumentWindow.h"
 #include "app/HelpViewer.h"
+#include "app/LockIndicators.h"
 #include "app/TarnCPSDoc.h"
 #include "settings/AppContext.h"
 #include "settings/MessageIds.h"
@@ -28,6 +29,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -283,15 +285,33 @@ void CMainFrame::CreateStatusBar()
 {
     QStatusBar *bar = statusBar();
     m_messagePane = new QLabel;
+    m_messagePane->setObjectName(QStringLiteral("messagePane"));
     m_cablePane = new QLabel(LoadString(Msg::CableNotConnected));
     m_cablePane->setObjectName(QStringLiteral("cableStatusPane"));
     bar->addWidget(m_messagePane, 1);
     bar->addPermanentWidget(m_cablePane);
+    // The lock indicators show their text while the lock is on, where the
+    // platform tells; elsewhere they stay greyed.
+    QList<QLabel *> indicators;
     for (const char *indicator : {"CAP", "NUM", "SCRL"}) {
         auto *label = new QLabel(QString::fromLatin1(indicator));
+        label->setObjectName(QStringLiteral("indicator%1").arg(QLatin1String(indicator)));
+        label->setAccessibleName(QString::fromLatin1(indicator));
+        label->setMinimumWidth(label->sizeHint().width());
         label->setEnabled(false);
         bar->addPermanentWidget(label);
+        indicators << label;
     }
+    auto *poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [indicators] {
+        const std::optional<LockStates> states = ReadLockStates();
+        if (!states)
+            return;
+        const bool on[] = {states->caps, states->num, states->scroll};
+        for (int i = 0; i < 3; ++i)
+            indicators[i]->setEnabled(on[i]);
+    });
+    poll->start(250);
 }
 
 void CMainFrame::ShowMaximized()

@@ -31,10 +31,10 @@ QString CSecondStart::PathOfOpenCommand(const QString &command)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-bool CSecondStart::HandToRunningCopy(const QString &command, int timeoutMs)
+bool CSecondStart::HandToRunningCopy(const QString &command, int timeoutMs, const QString &serverName)
 {
     QLocalSocket socket;
-    socket.connectToServer(ServerName());
+    socket.connectToServer(serverName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(command.toUtf8() + '\n');
@@ -46,17 +46,23 @@ bool CSecondStart::HandToRunningCopy(const QString &command, int timeoutMs)
     return socket.readLine() == kAcknowledge;
 }
 
-CSecondStart::CSecondStart(std::function<void(const QString &)> open, std::function<bool()> canOpen, QObject *parent)
+CSecondStart::CSecondStart(std::function<void(const QString &)> open, std::function<bool()> canOpen,
+                           const QString &serverName, QObject *parent)
     : QObject(parent)
     , m_server(new QLocalServer(this))
     , m_open(std::move(open))
     , m_canOpen(std::move(canOpen))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left behind by a copy that crashed is in the way of a new one.
-    if (!m_server->listen(ServerName())) {
-        QLocalServer::removeServer(ServerName());
-        m_server->listen(ServerName());
+    if (!m_server->listen(serverName)) {
+        // A socket left behind by a copy that crashed is in the way of a new
+        // one; a copy that answers is alive and keeps it.
+        QLocalSocket probe;
+        probe.connectToServer(serverName);
+        if (!probe.waitForConnected(500)) {
+            QLocalServer::removeServer(serverName);
+            m_server->listen(serverName);
+        }
     }
     connect(m_server, &QLocalServer::newConnection, this, &CSecondStart::OnConnection);
 }

@@ -27,12 +27,15 @@ public:
 
     // Sends the command to a running copy: true when one took it (and
     // acknowledged it) within the time-out.
-    static bool HandToRunningCopy(const QString &command, int timeoutMs = 3000);
+    static bool HandToRunningCopy(const QString &command, int timeoutMs = 3000,
+                                  const QString &serverName = ServerName());
 
     // Listens for second starts; `open` is called for each accepted command's
-    // path while `canOpen` says the main window takes commands.
+    // path while `canOpen` says the main window takes commands. Another copy
+    // listening already keeps the name (this one then does not listen); a
+    // name left behind by a copy that died is taken over.
     CSecondStart(std::function<void(const QString &path)> open, std::function<bool()> canOpen,
-                 QObject *parent = nullptr);
+                 const QString &serverName = ServerName(), QObject *parent = nullptr);
     ~CSecondStart() override;
     bool IsListening() const;
 

@@ -73,7 +73,8 @@ bool CTarnCPSApp::InitInstance(const QStringList &arguments)
     CMainFrame *frame = m_mainFrame.get();
     m_secondStart = std::make_unique<CSecondStart>(
         [frame](const QString &path) { frame->Documents().OpenDocumentFile(path); },
-        [frame] { return frame->isEnabled() && !QApplication::activeModalWidget(); });
+        [frame] { return frame->isEnabled() && !QApplication::activeModalWidget(); },
+        m_options.secondStartName.isEmpty() ? CSecondStart::ServerName() : m_options.secondStartName);
 
     if (m_options.splashMilliseconds > 0)
         CSplashWindow::ShowAndWait(QStringLiteral(":/bitmaps/splash.png"), m_options.splashMilliseconds);

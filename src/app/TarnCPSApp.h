@@ -22,6 +22,9 @@ public:
         // The scope of the cable status the main window shares; empty: the
         // user's own (tests keep to one of their own).
         QString cableScope;
+        // The local socket name a second start hands its files to; empty:
+        // the user's own.
+        QString secondStartName;
     };
 
     CTarnCPSApp();

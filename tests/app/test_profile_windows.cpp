@@ -226,16 +226,17 @@ TEST_F(ProfileWindowsTest, ASecondStartHandsItsFileToTheRunningCopy)
 {
     const QString path = dir.filePath(QStringLiteral("handed.ra9"));
     ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"), path));
+    const QString name = QStringLiteral("tarncps-test-%1").arg(QCoreApplication::applicationPid());
     CSecondStart server([this](const QString &file) { Documents().OpenDocumentFile(file); },
-                        [] { return !QApplication::activeModalWidget(); });
+                        [] { return !QApplication::activeModalWidget(); }, name);
     ASSERT_TRUE(server.IsListening());
 
     // The second start runs beside this event loop, as a second process would.
-    auto handOver = [](const QString &command) {
+    auto handOver = [&name](const QString &command) {
         std::atomic<bool> answered{false};
         std::atomic<bool> done{false};
         std::thread second([&] {
-            answered = CSecondStart::HandToRunningCopy(command, 1000);
+            answered = CSecondStart::HandToRunningCopy(command, 1000, name);
             done = true;
         });
         while (!done)

@@ -37,11 +37,12 @@
 
 namespace {
 
-// Every start keeps to a cable scope of its own, so that tests running side
-// by side never share the cable status.
+// Every start keeps to a cable scope and a second-start socket of its own, so
+// that tests running side by side never share them.
 CTarnCPSApp::Options Options(int splashMilliseconds, bool showMainWindow)
 {
-    return {splashMilliseconds, showMainWindow, QStringLiteral("tarncps-test-%1").arg(QCoreApplication::applicationPid())};
+    const QString own = QStringLiteral("tarncps-test-%1").arg(QCoreApplication::applicationPid());
+    return {splashMilliseconds, showMainWindow, own, own};
 }
 
 const CTarnCPSApp::Options kQuiet = Options(0, false);
