@@ -28,9 +28,16 @@ void CSplashWindow::ShowAndWait(const QString &resource, int milliseconds)
         return;
     auto *splash = new CSplashWindow(picture, milliseconds);
     QEventLoop loop;
-    QObject::connect(splash, &CSplashWindow::closed, &loop, &QEventLoop::quit);
+    // A splash closed before the loop runs (a press arriving while it is
+    // being shown) must not leave the loop waiting for ever.
+    bool closed = false;
+    QObject::connect(splash, &CSplashWindow::closed, &loop, [&] {
+        closed = true;
+        loop.quit();
+    });
     splash->show();
-    loop.exec();
+    if (!closed)
+        loop.exec();
 }
 
 void CSplashWindow::paintEvent(QPaintEvent *)
