@@ -209,7 +209,11 @@ TEST_F(ProfileWindowsTest, RefusedFilesOpenNothing)
     ASSERT_TRUE(LoadTextFile(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)"), text));
     const QString truncated = WriteFile(dir.filePath(QStringLiteral("cut.ra9")), text.left(text.size() / 2).toUtf8());
     const QString big = WriteFile(dir.filePath(QStringLiteral("big.ra9")), QByteArray(50 * 1024 * 1024, 'x'));
-    for (const QString &path : {random, empty, image, doctype, truncated, big,
+    const QString region = WriteFile(dir.filePath(QStringLiteral("region.ra9")),
+                                     WithAttribute(text, QStringLiteral("model"), QStringLiteral("ZRD51630")).toUtf8());
+    const QString newer = WriteFile(dir.filePath(QStringLiteral("newer.ra9")),
+                                    WithAttribute(text, QStringLiteral("codeplug_version"), QStringLiteral("9")).toUtf8());
+    for (const QString &path : {random, empty, image, doctype, truncated, big, region, newer,
                                 dir.filePath(QStringLiteral("missing.ra9")), dir.path()}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_FALSE(Documents().OpenDocumentFile(path));
@@ -371,6 +375,62 @@ TEST_F(ProfileWindowsTest, TheTreeSwitchesTheFormAndTheHelpPaneComesAndGoes)
     CDocumentWindow *second = Documents().NewDocumentFromTemplate(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->Frame().HelpPaneShown(), !shown);
+}
+
+} // namespace
+
+namespace {
+
+// The Edit menu reaches the tree: Add on the Channels node adds a channel,
+// selects it and shows its form.
+TEST_F(ProfileWindowsTest, EditAddFromTheMenuAddsAChannelThroughTheTree)
+{
+    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"));
+    ASSERT_TRUE(window);
+    // The template is full: one channel goes first.
+    prompt.answer = IDYES;
+    ASSERT_EQ(window->Document().Profile().DeleteChannel(3).status, EditStatus::Stored);
+    Shown();
+    CTarnCPSTreeView *tree = window->Frame().Tree();
+    const QList<QTreeWidgetItem *> found = tree->findItems(LoadString(Msg::TreeChannels), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    QTreeWidgetItem *channels = found.front();
+    const int before = channels->childCount();
+    tree->setFocus();
+    tree->setCurrentItem(channels);
+    QApplication::processEvents();
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(frame->Action(Cmd::EditAdd)->isEnabled());
+    EXPECT_FALSE(frame->Action(Cmd::EditRename)->isEnabled());
+
+    frame->Action(Cmd::EditAdd)->trigger();
+    EXPECT_EQ(channels->childCount(), before + 1);
+    EXPECT_EQ(window->Frame().Form()->Kind(), FormKind::Channel);
+    EXPECT_EQ(window->Document().Switcher().GetCurrentPosition(), before);
+    EXPECT_TRUE(window->Document().Profile().IsModified());
+    EXPECT_TRUE(frame->Action(Cmd::EditRename)->isEnabled());
+}
+
+TEST_F(ProfileWindowsTest, ARecentFileThatIsGoneLeavesTheListWithAMessage)
+{
+    const QString kept = dir.filePath(QStringLiteral("kept.ra9"));
+    const QString gone = dir.filePath(QStringLiteral("gone.ra9"));
+    ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"), kept));
+    ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"), gone));
+    for (const QString &path : {kept, gone})
+        ASSERT_TRUE(Documents().OpenDocumentFile(path));
+    EXPECT_EQ(Documents().Recent().Files(), (QStringList{gone, kept}));
+    for (CDocumentWindow *window : Documents().Windows())
+        window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QFile::remove(gone);
+    Documents().OpenRecentFile(gone);
+    EXPECT_EQ(Shown().size(), 1);
+    EXPECT_EQ(Documents().Recent().Files(), QStringList{kept});
+    EXPECT_TRUE(Documents().Windows().isEmpty());
+    Documents().OpenRecentFile(kept);
+    EXPECT_EQ(Documents().Windows().size(), 1);
 }
 
 } // namespace
