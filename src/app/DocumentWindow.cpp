@@ -3,6 +3,7 @@
 #include "app/TarnCPSDoc.h"
 
 #include <QCloseEvent>
+#include <QPixmap>
 
 CDocumentWindow::CDocumentWindow(std::unique_ptr<CTarnCPSDoc> document, bool helpPane, QWidget *parent)
     : QMdiSubWindow(parent)
@@ -11,7 +12,11 @@ CDocumentWindow::CDocumentWindow(std::unique_ptr<CTarnCPSDoc> document, bool hel
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWidget(m_frame);
-    setWindowIcon(QIcon(QStringLiteral(":/bitmaps/tarncps.png")));
+    // The picture is loaded through the pixmap cache, so every window shares
+    // one: Qt keeps each icon's drawn sizes in that cache under the picture's
+    // key, and a picture of its own per window would leave an entry behind
+    // with every window opened and closed.
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/bitmaps/tarncps.png"))));
     connect(m_document.get(), &CTarnCPSDoc::TitleChanged, this, &CDocumentWindow::UpdateTitle);
     connect(&m_document->Profile(), &CProfileDocument::ModifiedChanged, this, &CDocumentWindow::UpdateTitle);
     UpdateTitle();

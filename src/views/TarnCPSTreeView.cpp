@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -356,7 +357,23 @@ void CTarnCPSTreeView::RefreshTreeNode(int count)
 // ---------------------------------------------------------------------------
 // Icons
 
+// Every tree shows the same pictures, so they are made once and shared
+// through the pixmap cache. Qt's icons keep what they have drawn in that
+// cache under the picture's own key: fresh pictures for each window would
+// leave entries behind with every profile window opened and closed, until the
+// cache's limit (10 MB unless changed) is reached.
 QPixmap CTarnCPSTreeView::StripImage(int index) const
+{
+    const QString key = QStringLiteral("tarncps-tree-%1-%2").arg(index).arg(m_strip.isNull() ? 0 : 1);
+    QPixmap shared;
+    if (QPixmapCache::find(key, &shared))
+        return shared;
+    shared = MakeStripImage(index);
+    QPixmapCache::insert(key, shared);
+    return shared;
+}
+
+QPixmap CTarnCPSTreeView::MakeStripImage(int index) const
 {
     QImage image(kIconWidth, kIconHeight, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -376,15 +393,24 @@ QPixmap CTarnCPSTreeView::StripImage(int index) const
 QIcon CTarnCPSTreeView::ChannelIcon(int position) const
 {
     const bool disabled = position < m_disabledIcons.size() && m_disabledIcons[position];
-    QPixmap pixmap = StripImage(disabled ? kImageChannelDisabled : kImageChannel);
-    QPainter painter(&pixmap);
     QFont number = font();
     number.setPixelSize(kChannelNumberPixels);
+    const QString key = QStringLiteral("tarncps-tree-channel-%1-%2-%3-%4")
+                            .arg(position)
+                            .arg(disabled ? 1 : 0)
+                            .arg(m_strip.isNull() ? 0 : 1)
+                            .arg(number.key());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return QIcon(pixmap);
+    pixmap = StripImage(disabled ? kImageChannelDisabled : kImageChannel);
+    QPainter painter(&pixmap);
     painter.setFont(number);
     painter.setPen(disabled ? QColor(Qt::darkGray) : QColor(Qt::black));
     painter.drawText(QRect(0, 0, kIconWidth - 1, kIconHeight), Qt::AlignRight | Qt::AlignVCenter,
                      QString::number(position + 1));
     painter.end();
+    QPixmapCache::insert(key, pixmap);
     return QIcon(pixmap);
 }
 

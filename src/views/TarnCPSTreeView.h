@@ -98,8 +98,10 @@ private:
     void AddMissingChannelNodes();
     void Relabel(int position);
 
-    // The strip's image `index`, with its magenta made transparent.
+    // The strip's image `index`, with its magenta made transparent (made
+    // once and shared by every tree).
     QPixmap StripImage(int index) const;
+    QPixmap MakeStripImage(int index) const;
     // The channel image with the position's number drawn on it.
     QIcon ChannelIcon(int position) const;
     void ApplyChannelIcons();

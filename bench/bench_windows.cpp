@@ -1,0 +1,327 @@
+// Profile window figures, run on the offscreen platform against the staged
+// installation with a configuration of their own:
+//   BM_OpenProfileToWindowShown  a 16-channel profile file opened until its
+//                                window is shown and painted: the open call,
+//                                the document, the frame with its tree and
+//                                form, and the first paint of the tree
+//                                (target <= 100 ms; median of 10)
+//   BM_OpenCloseProfileMemory    the resident size gained over 200 cycles of
+//                                opening and closing a profile window, after
+//                                a few warm-up cycles (target < 2 MB)
+// `bench_windows --cycles N` runs the warm-up and N cycles alone, printing the
+// resident size as it goes, for a memory profiler to look at.
+//
+// The program's pieces are put together as the desktop program does it (the
+// main window, the menu passes of the first profile window), but without the
+// second-start socket, which is one per user and would be taken from a copy
+// of the program that runs beside the benchmark. Messages go to a prompt that
+// counts them: a message box would wait for ever on the offscreen platform,
+// and a run that met one is not a figure.
+
+#include "app/ChildFrame.h"
+#include "app/DocumentManager.h"
+#include "app/DocumentWindow.h"
+#include "app/MainFrame.h"
+#include "app/MenuLocalizer.h"
+#include "settings/AppContext.h"
+#include "settings/Installation.h"
+#include "settings/UserPrompt.h"
+#include "views/TarnCPSTreeView.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QWindow>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kOpenTargetMs = 100.0;
+constexpr int kMemoryCycles = 200;
+constexpr int kWarmUpCycles = 5;
+constexpr double kGrowthTargetKb = 2048.0;
+const char kTemplateName[] = "ZR4480 UHF 16CH Display (ZRD51610).ra9";
+
+// A configuration store in a temporary folder whose machine level points at
+// the staged installation; the user level starts empty.
+struct BenchConfig
+{
+    QTemporaryDir root;
+    BenchConfig()
+    {
+        qputenv("XDG_CONFIG_DIRS", (root.path() + QStringLiteral("/machine")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (root.path() + QStringLiteral("/user")).toUtf8());
+        QSettings machine(root.path() + QStringLiteral("/machine/Velmora/Tarn QX Dealer Asia CPS.conf"),
+                          QSettings::IniFormat);
+        machine.setValue(QStringLiteral("InstallPath"), QStringLiteral(TARN_STAGE_DIR));
+        machine.setValue(QStringLiteral("DefaultLanguage"), QStringLiteral("English"));
+        machine.setValue(QStringLiteral("ShowContextHelp"), 1);
+        machine.setValue(QStringLiteral("Language/English/HelpFileName"), QStringLiteral("help/English"));
+    }
+};
+
+class CountingPrompt : public CUserPrompt
+{
+public:
+    int Show(const QString &text, unsigned style) override
+    {
+        ++shown;
+        qWarning("message during the benchmark: %s", qPrintable(text));
+        return (style & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+    }
+    std::optional<QString> AskPassword() override { return std::nullopt; }
+    int shown = 0;
+};
+
+// Counts the paints of one widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// The desktop program as far as profile windows need it: the installation
+// loaded, the main window shown on a cable scope of its own, and the menu
+// passes that come with the first profile window. Made once for the process.
+class Desktop
+{
+public:
+    Desktop()
+    {
+        SetAppPrompt(&prompt);
+        CAppContext::Instance().Reset();
+        ready = LoadInstallation();
+        if (!ready)
+            return;
+        CAppContext::Instance().SetCurrentLanguage(QStringLiteral("English"));
+        frame = std::make_unique<CMainFrame>(
+            nullptr, QStringLiteral("tarncps-bench-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        QObject::connect(frame.get(), &CMainFrame::FirstDocumentShown, frame.get(), [this] { LocalizeMenus(); });
+        LocalizeMenus();
+        frame->ShowMaximized();
+        ready = WaitFor([this] { return frame->windowHandle() && frame->windowHandle()->isExposed(); });
+
+        profile = profiles.filePath(QString::fromLatin1(kTemplateName));
+        ready = ready
+            && QFile::copy(QStringLiteral(TARN_STAGE_DIR "/profiletemplate/") + QString::fromLatin1(kTemplateName),
+                           profile);
+    }
+    ~Desktop()
+    {
+        frame.reset();
+        CAppContext::Instance().Reset();
+        SetAppPrompt(nullptr);
+    }
+
+    // Processes events until the condition holds; false after 10 s.
+    template <typename Condition>
+    static bool WaitFor(Condition condition)
+    {
+        const QDeadlineTimer deadline(10000);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+        return true;
+    }
+
+    // Opens the profile and waits until its window is visible with the tree
+    // filled and painted; nullptr when the open failed or a message came.
+    CDocumentWindow *OpenAndShow()
+    {
+        const int before = prompt.shown;
+        CDocumentWindow *window = frame->Documents().OpenDocumentFile(profile);
+        if (!window || prompt.shown != before)
+            return nullptr;
+        CTarnCPSTreeView *tree = window->Frame().Tree();
+        PaintCounter painted;
+        tree->viewport()->installEventFilter(&painted);
+        const bool shown = WaitFor([&] {
+            return frame->windowHandle()->isExposed() && window->isVisible() && tree->topLevelItemCount() > 0
+                && painted.paints > 0;
+        });
+        tree->viewport()->removeEventFilter(&painted);
+        return shown && prompt.shown == before ? window : nullptr;
+    }
+
+    // Closes the window as the user does; its deletion is deferred, and it
+    // is done here.
+    static bool Close(CDocumentWindow *window)
+    {
+        QPointer<CDocumentWindow> closing(window);
+        window->close();
+        return WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return closing.isNull();
+        });
+    }
+
+    BenchConfig config;
+    QTemporaryDir profiles;
+    CountingPrompt prompt;
+    std::unique_ptr<CMainFrame> frame;
+    CMenuLocalizer menus;
+    QString profile;
+    bool ready = false;
+
+private:
+    void LocalizeMenus()
+    {
+        menus.Localize(*frame, CAppContext::Instance().Settings());
+        menus.Trim(*frame, CAppContext::Instance().Settings());
+    }
+};
+
+// Made in main, after the application object and gone before it.
+std::unique_ptr<Desktop> g_desktop;
+
+Desktop &TheDesktop()
+{
+    if (!g_desktop)
+        g_desktop = std::make_unique<Desktop>();
+    return *g_desktop;
+}
+
+// The resident size in KB, after the heap has given back what it can.
+long ResidentKb()
+{
+    malloc_trim(0);
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+void BM_OpenProfileToWindowShown(benchmark::State &state)
+{
+    Desktop &desktop = TheDesktop();
+    if (!desktop.ready) {
+        state.SkipWithError("the installation or the main window did not come up");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CDocumentWindow *window = desktop.OpenAndShow();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (!window) {
+            state.SkipWithError("the profile window did not show");
+            break;
+        }
+        state.SetIterationTime(elapsed.count());
+        state.counters["target_ms"] = kOpenTargetMs;
+        state.counters["of_target"] = elapsed.count() * 1000.0 / kOpenTargetMs;
+        if (!Desktop::Close(window)) {
+            state.SkipWithError("the profile window did not close");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_OpenProfileToWindowShown)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
+
+void BM_OpenCloseProfileMemory(benchmark::State &state)
+{
+    Desktop &desktop = TheDesktop();
+    if (!desktop.ready) {
+        state.SkipWithError("the installation or the main window did not come up");
+        return;
+    }
+    auto cycle = [&desktop] {
+        CDocumentWindow *window = desktop.OpenAndShow();
+        return window && Desktop::Close(window);
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        // One-time caches (fonts, pictures, the engine's first compile) fill
+        // in the first cycles; they are not growth.
+        bool ok = true;
+        for (int i = 0; ok && i < kWarmUpCycles; ++i)
+            ok = cycle();
+        const long before = ResidentKb();
+        state.ResumeTiming();
+        for (int i = 0; ok && i < kMemoryCycles; ++i)
+            ok = cycle();
+        state.PauseTiming();
+        const long after = ResidentKb();
+        state.ResumeTiming();
+        if (!ok || before < 0 || after < 0) {
+            state.SkipWithError("a cycle failed or the resident size could not be read");
+            break;
+        }
+        const double growth = double(after - before);
+        state.counters["rss_before_kb"] = double(before);
+        state.counters["growth_kb"] = growth;
+        state.counters["growth_per_cycle_kb"] = growth / kMemoryCycles;
+        state.counters["target_kb"] = kGrowthTargetKb;
+        state.counters["of_target"] = growth / kGrowthTargetKb;
+    }
+}
+BENCHMARK(BM_OpenCloseProfileMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// For a memory profiler (heaptrack, valgrind --tool=massif) on the cycles
+// alone: the warm-up, then the given number of cycles, printing the resident
+// size every 25 cycles.
+int RunCycles(int cycles)
+{
+    Desktop &desktop = TheDesktop();
+    if (!desktop.ready)
+        return 1;
+    for (int i = 0; i < kWarmUpCycles + cycles; ++i) {
+        if (i >= kWarmUpCycles && (i - kWarmUpCycles) % 25 == 0)
+            std::printf("cycle %d: %ld KB\n", i - kWarmUpCycles, ResidentKb());
+        CDocumentWindow *window = desktop.OpenAndShow();
+        if (!window || !Desktop::Close(window))
+            return 1;
+    }
+    std::printf("cycle %d: %ld KB\n", cycles, ResidentKb());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    Q_INIT_RESOURCE(resources);
+    if (argc > 2 && qstrcmp(argv[1], "--cycles") == 0) {
+        const int result = RunCycles(QByteArray(argv[2]).toInt());
+        g_desktop.reset();
+        return result;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_desktop.reset();
+    return 0;
+}
