@@ -1,0 +1,324 @@
+#include "views/BaseView.h"
+#include "model/ProfileDocument.h"
+#include "model/ProfileQueries.h"
+#include "model/ScriptNode.h"
+#include "settings/AppContext.h"
+#include "settings/SettingDocuments.h"
+#include "settings/XmlDocument.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
+
+#include <climits>
+
+namespace {
+
+// The band behind titles and section headings.
+constexpr QRgb kBand = qRgb(192, 192, 255);
+
+void SetBand(QWidget *control, const QFont &font)
+{
+    control->setFont(font);
+    control->setAutoFillBackground(true);
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Window, QColor(kBand));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    control->setPalette(palette);
+}
+
+bool Shown(const QWidget *control)
+{
+    return control && !control->isHidden();
+}
+
+} // namespace
+
+CBaseView::CBaseView(FormKind kind, CProfileDocument &document, int position, std::span<const LayoutEntry> table,
+                     QWidget *parent)
+    : CFormView(kind, document, position, parent)
+    , m_table(table.begin(), table.end())
+    , m_scroll(new QScrollArea(this))
+    , m_page(new QWidget)
+{
+    // A white page in a pane that scrolls when the form is larger than it.
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setWidget(m_page);
+    m_page->setObjectName(QStringLiteral("page"));
+    for (QWidget *surface : {static_cast<QWidget *>(this), m_scroll->viewport(), m_page}) {
+        surface->setAutoFillBackground(true);
+        QPalette palette = surface->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        surface->setPalette(palette);
+    }
+    m_page->installEventFilter(this);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(&document, &CProfileDocument::Changed, this, &CBaseView::OnDocumentChanged);
+}
+
+CBaseView::~CBaseView() = default;
+
+void CBaseView::InitialUpdate()
+{
+    // The controls by their identifiers.
+    for (QWidget *child : m_page->findChildren<QWidget *>()) {
+        const QVariant id = child->property(kIdProperty);
+        if (id.isValid())
+            m_controls.insert(id.toInt(), child);
+    }
+    RecordRectangles();
+
+    // Title and heading fonts: 12 point bold, and a little smaller, semi-bold.
+    QFont title = font();
+    title.setPointSizeF(12);
+    title.setWeight(QFont::Bold);
+    QFont heading = font();
+    heading.setPixelSize(qMax(1, 12 * logicalDpiY() / 80));
+    heading.setWeight(QFont::DemiBold);
+    for (const LayoutEntry &entry : m_table) {
+        QWidget *control = Control(entry.id);
+        if (!control)
+            continue;
+        if (entry.role == LayoutEntry::Title)
+            SetBand(control, title);
+        else if (entry.role == LayoutEntry::Heading)
+            SetBand(control, heading);
+        control->installEventFilter(this);
+    }
+    if (QWidget *titleControl = m_table.empty() ? nullptr : Control(m_table.front().id))
+        titleControl->setFocusPolicy(Qt::ClickFocus);
+
+    m_reading = true;
+    LoadRes();
+    LoadData();
+    m_reading = false;
+    m_initialised = true;
+    CollapseAndLayOut();
+}
+
+QWidget *CBaseView::Control(int id) const
+{
+    return m_controls.value(id).data();
+}
+
+QRect CBaseView::GetCtrlRect(int id) const
+{
+    const QWidget *control = Control(id);
+    return control ? control->geometry() : QRect();
+}
+
+void CBaseView::RecordRectangles()
+{
+    for (const LayoutEntry &entry : m_table)
+        if (const QWidget *control = Control(entry.id); control && !m_initialRects.contains(entry.id))
+            m_initialRects.insert(entry.id, control->geometry());
+}
+
+std::vector<LayoutItem> CBaseView::CurrentItems() const
+{
+    std::vector<LayoutItem> items = FormLayout::ItemsOf(m_table);
+    for (LayoutItem &item : items) {
+        item.rect = m_initialRects.value(item.id);
+        const QWidget *control = Control(item.id);
+        item.hidden = !control || control->isHidden();
+    }
+    return items;
+}
+
+void CBaseView::ApplyRectangles(const std::vector<LayoutItem> &items)
+{
+    for (const LayoutItem &item : items)
+        if (item.role != LayoutEntry::EndOfRun)
+            if (QWidget *control = Control(item.id))
+                control->setGeometry(item.rect);
+}
+
+void CBaseView::CollapseAndLayOut()
+{
+    if (!m_initialised)
+        return;
+    // Always from the designed places: the form may be laid out again after
+    // rows were hidden or shown, and the moves must not add up.
+    std::vector<LayoutItem> items = CurrentItems();
+    FormLayout::CollapseHiddenRows(items);
+    FormLayout::LayOut(items, m_scroll->viewport()->width());
+    ApplyRectangles(items);
+    const QSize extent = FormLayout::ScrollExtent(items);
+    m_page->resize(qMax(extent.width(), m_scroll->viewport()->width()),
+                   qMax(extent.height(), m_scroll->viewport()->height()));
+    m_page->update();
+}
+
+void CBaseView::LayOut()
+{
+    if (!m_initialised || width() == 0)
+        return;
+    m_scroll->horizontalScrollBar()->setValue(0);
+    m_scroll->verticalScrollBar()->setValue(0);
+    CollapseAndLayOut();
+}
+
+void CBaseView::resizeEvent(QResizeEvent *event)
+{
+    CFormView::resizeEvent(event);
+    m_scroll->setGeometry(rect());
+    LayOut();
+}
+
+void CBaseView::ApplyVisibleSetting(const QString &pageName)
+{
+    const QString modelType = IsDisplayModel(Document().Root()) ? QStringLiteral("Display") : QStringLiteral("NonDisplay");
+    QSet<int> listed;
+    for (xmlNode *node : CAppContext::Instance().Settings().GetVisibleSettingNodes(pageName)) {
+        std::vector<xmlNode *> entries;
+        const QString name = Xml::NodeName(node);
+        if (name == QLatin1String("Display") || name == QLatin1String("NonDisplay")) {
+            if (name != modelType)
+                continue;
+            for (xmlNode *child : ElementChildren(node))
+                if (Xml::NodeName(child) == QLatin1String("Control"))
+                    entries.push_back(child);
+        } else {
+            entries.push_back(node);
+        }
+        for (xmlNode *entry : entries) {
+            bool ok = false;
+            const int id = int(Xml::Attribute(entry, "ID").trimmed().toUInt(&ok));
+            if (!ok)
+                continue;
+            listed.insert(id);
+            if (!Xml::HasAttribute(entry, "isVisible"))
+                continue; // listed, and left as the form set it
+            const QString visible = Xml::Attribute(entry, "isVisible").trimmed();
+            if (visible == QLatin1String("0") || visible.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                if (QWidget *control = Control(id))
+                    control->hide();
+        }
+    }
+    // A control the page does not list is never shown.
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it)
+        if (!listed.contains(it.key()) && it.value())
+            it.value()->hide();
+    CollapseAndLayOut();
+}
+
+QStringList CBaseView::ControlsWithoutAccessibleName() const
+{
+    QStringList missing;
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        QWidget *control = it.value();
+        if (!Shown(control) || qobject_cast<QLabel *>(control) || control->focusPolicy() == Qt::NoFocus)
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+            missing << QString::number(it.key());
+    }
+    return missing;
+}
+
+void CBaseView::ShowHelpPage(int controlId)
+{
+    QString page;
+    CAppContext::Instance().Settings().GetHelpPageName(HelpFormName(), QString::number(controlId), page);
+    QString address;
+    if (!page.isEmpty()) {
+        const QString file = page.section(QLatin1Char('#'), 0, 0);
+        const QString anchor = page.section(QLatin1Char('#'), 1);
+        QUrl url = QUrl::fromLocalFile(GetHelpFilePath() + QLatin1Char('/') + file);
+        if (!anchor.isEmpty())
+            url.setFragment(anchor);
+        address = url.toString();
+    }
+    if (address == m_shownHelpPage)
+        return;
+    m_shownHelpPage = address;
+    emit HelpPageRequested(address);
+}
+
+void CBaseView::FilterNumericInput(QLineEdit *field, bool allowDecimal, int characterClass)
+{
+    const FilteredText filtered = FilterNumericText(field->text(), field->cursorPosition(), allowDecimal,
+                                                    characterClass, CAppContext::Instance().DecimalSeparator());
+    if (!filtered.changed)
+        return;
+    const QSignalBlocker quiet(field);
+    field->setText(filtered.text);
+    field->setCursorPosition(filtered.caret);
+}
+
+bool CBaseView::WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value)
+{
+    // The form's own write comes back as a change of the document: the
+    // controls already show it, so it is not read back meanwhile.
+    m_reading = true;
+    const EditResult result = Document().WriteAttribute(item, name, value);
+    m_reading = false;
+    return result.Succeeded();
+}
+
+void CBaseView::OnDocumentChanged(const ProfileChange &)
+{
+    if (m_reading || !m_initialised)
+        return;
+    m_reading = true;
+    LoadData();
+    m_reading = false;
+    CollapseAndLayOut();
+}
+
+void CBaseView::OnEditFocusRequest(int message, int)
+{
+    Q_UNUSED(message);
+}
+
+void CBaseView::OnRenameRequest(int nodeType)
+{
+    OnEditFocusRequest(RenameRequest, nodeType);
+}
+
+void CBaseView::RequestRefocus(QWidget *field)
+{
+    QPointer<QWidget> target(field);
+    QTimer::singleShot(0, this, [this, target] {
+        if (target)
+            target->setFocus();
+        OnEditFocusRequest(RefocusRequest, 0);
+    });
+}
+
+void CBaseView::focusInEvent(QFocusEvent *event)
+{
+    CFormView::focusInEvent(event);
+    // The form passes the focus on to its title.
+    if (QWidget *title = m_table.empty() ? nullptr : Control(m_table.front().id))
+        title->setFocus(event->reason());
+}
+
+bool CBaseView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_page && event->type() == QEvent::MouseButtonPress) {
+        // A click on an empty part of the form takes the focus from the field
+        // being edited, which then stores its entry.
+        if (QWidget *title = m_table.empty() ? nullptr : Control(m_table.front().id))
+            title->setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        if (auto *control = qobject_cast<QWidget *>(watched)) {
+            const QVariant id = control->property(kIdProperty);
+            if (id.isValid())
+                ShowHelpPage(id.toInt());
+        }
+    }
+    return CFormView::eventFilter(watched, event);
+}
