@@ -103,7 +103,8 @@ void CChildFrame::ShowForm(FormKind kind, int position)
 
 void CChildFrame::ResetViews()
 {
-    m_tree->Build();
+    // The tree has already built itself anew when the document announced the
+    // replacement; a second build would repeat its frequency warning.
     ShowForm(FormKind::RadioInfo, 0);
 }
 

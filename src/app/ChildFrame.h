@@ -34,7 +34,9 @@ public:
 
     // Replaces the form by a new one of the kind, for the item at position.
     void ShowForm(FormKind kind, int position) override;
-    // The tree built anew and the radio information form shown.
+    // After the profile was replaced: the radio information form shown. The
+    // tree builds itself anew on the document's announcement of the
+    // replacement, so it is not built here again.
     void ResetViews() override;
     // Shows or hides the help pane; the form is made anew either way.
     void ToggleHelpPane() override;

@@ -33,8 +33,8 @@ public:
     // item's position in the high 16 bits. Replaces the shown form.
     bool SwitchForm(quint32 itemValue);
     int GetCurrentPosition() const { return m_position; }
-    // After the profile was replaced by a radio read: the tree built anew and
-    // the radio information form shown.
+    // After the profile was replaced by a radio read (the tree has built
+    // itself anew on the replacement): the radio information form shown.
     void ResetViews();
     CFormView *GetActiveForm() const;
     // True when there is no form or it accepted its pending entry.

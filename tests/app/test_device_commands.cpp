@@ -1,0 +1,662 @@
+// The Device menu as a dealer uses it, against the radio simulator: Read,
+// Write and Reset triggered from the main window's actions, the progress
+// dialog acknowledged with OK once the transfer is done, and every question
+// answered through the prompt.
+
+#include "app/ChildFrame.h"
+#include "app/CommandIds.h"
+#include "app/DocumentManager.h"
+#include "app/DocumentWindow.h"
+#include "app/MainFrame.h"
+#include "app/ReadWriteDialog.h"
+#include "app/TarnCPSDoc.h"
+#include "model/RadioDataModel.h"
+#include "radio/RadioMemoryMap.h"
+#include "settings/AppContext.h"
+#include "settings/Installation.h"
+#include "settings/MessageIds.h"
+#include "settings/StringTable.h"
+#include "settings/TextFile.h"
+#include "support/SimulatedRadio.h"
+#include "support/TestEnvironment.h"
+#include "views/FormView.h"
+#include "views/TarnCPSTreeView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include <gtest/gtest.h>
+
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const char kDisplayTemplate[] = "ZR4480 UHF 16CH Display (ZRD51610)";
+const char kRotaryTemplate[] = "ZR4400 UHF 4CH Rotary (ZRR50420)";
+
+// The cable monitor looks once a second and the poller counts once a second,
+// so a change of the cable shows within about two seconds.
+constexpr int kCableReportMs = 2500;
+// A whole read or write with the radio's restart after it (2 s), failures
+// with their cable time-outs included.
+constexpr int kOperationMs = 30000;
+
+const QString kPasswordPrompt = QStringLiteral("<password prompt>");
+
+QString TemplatePath(const char *name)
+{
+    return StagedInstallation() + QStringLiteral("/profiletemplate/") + QLatin1String(name) + QStringLiteral(".ra9");
+}
+
+// Processes events until done() or the time is up.
+bool WaitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.hasExpired(timeoutMs))
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The enabled states of Read, Write and Reset.
+struct DeviceStates
+{
+    bool read = false;
+    bool write = false;
+    bool reset = false;
+    bool operator==(const DeviceStates &) const = default;
+};
+
+void PrintTo(const DeviceStates &s, std::ostream *out)
+{
+    *out << "read " << s.read << ", write " << s.write << ", reset " << s.reset;
+}
+
+// Records messages, questions and password prompts in the order they come.
+class OrderedPrompt : public CapturingPrompt
+{
+public:
+    int Show(const QString &text, unsigned style) override
+    {
+        events << text;
+        return CapturingPrompt::Show(text, style);
+    }
+    std::optional<QString> AskPassword() override
+    {
+        events << kPasswordPrompt;
+        return CapturingPrompt::AskPassword();
+    }
+    QStringList events;
+};
+
+class DeviceCommandsTest : public SimulatedRadioTest
+{
+protected:
+    void SetUp() override
+    {
+        SimulatedRadioTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        config.InstallMachineLevel(StagedInstallation());
+        CAppContext::Instance().Reset();
+        ASSERT_TRUE(LoadInstallation());
+        CAppContext::Instance().SetCurrentLanguage(QStringLiteral("English"));
+        frame = std::make_unique<CMainFrame>(
+            nullptr, QStringLiteral("tarncps-test-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        frame->resize(1000, 700);
+        frame->show();
+        QObject::connect(&m_watch, &QTimer::timeout, [this] { WatchModal(); });
+        m_watch.start(10);
+        ASSERT_TRUE(WaitFor([this] { return frame->Action(Cmd::DeviceRead)->isEnabled(); }, 3 * kCableReportMs))
+            << "the cable monitor never reported the simulator's cable";
+    }
+    void TearDown() override
+    {
+        m_watch.stop();
+        if (frame) {
+            for (CDocumentWindow *window : frame->Documents().Windows())
+                window->Document().Profile().SetModifiedFlag(false);
+            frame.reset();
+        }
+        CAppContext::Instance().Reset();
+        SimulatedRadioTest::TearDown();
+    }
+
+    DeviceStates Device() const
+    {
+        return {frame->Action(Cmd::DeviceRead)->isEnabled(), frame->Action(Cmd::DeviceWrite)->isEnabled(),
+                frame->Action(Cmd::DeviceReset)->isEnabled()};
+    }
+
+    // Triggers a Device command once the cable monitor has enabled it, as the
+    // dealer would, and waits until the main window is done with it: nothing
+    // transferring, no dialog open, the busy flags clear.
+    bool RunCommand(int command)
+    {
+        QAction *action = frame->Action(command);
+        if (!WaitFor([action] { return action->isEnabled(); }, 2 * kCableReportMs)) {
+            ADD_FAILURE() << "command " << command << " never enabled";
+            return false;
+        }
+        m_deadline.setRemainingTime(kOperationMs);
+        action->trigger();
+        statesAfterTrigger = Device();
+        const bool ended = WaitFor(
+            [this] {
+                return !frame->Runner().IsRunning() && !QApplication::activeModalWidget()
+                    && !frame->CableStatus().IsBusy();
+            },
+            kOperationMs);
+        m_deadline = QDeadlineTimer(QDeadlineTimer::Forever);
+        EXPECT_TRUE(ended) << "command " << command << " did not end";
+        return ended;
+    }
+
+    bool DeviceCommandsBack()
+    {
+        return WaitFor([this] { return Device().read && Device().reset; }, 2 * kCableReportMs);
+    }
+
+    CDocumentWindow *OpenTemplate(const char *name)
+    {
+        CDocumentWindow *window = frame->Documents().NewDocumentFromTemplate(TemplatePath(name));
+        EXPECT_TRUE(window) << name;
+        return window;
+    }
+
+    // A radio channel's name, stored as the radio keeps it (7-bit characters,
+    // the record's check byte made again).
+    void NameRadioChannel(int slot, const QByteArray &name)
+    {
+        using namespace RadioMemoryMap;
+        const quint32 at = kSettingsBlock + quint32(ChannelRecord::kFirst + ChannelRecord::kSize * slot);
+        QByteArray record = sim.ReadMemory(at, ChannelRecord::kSize);
+        for (int k = 0; k < ChannelRecord::kNameWidth; ++k) {
+            const quint8 flag = quint8(record[ChannelRecord::kName + k]) & 0x80;
+            record[ChannelRecord::kName + k] = char(flag | (k < name.size() ? quint8(name[k]) & 0x7F : 0));
+        }
+        record[ChannelRecord::kCheckByte] =
+            char(ChannelCheckByte(std::span<const quint8, ChannelRecord::kSize>(
+                reinterpret_cast<const quint8 *>(record.constData()), ChannelRecord::kSize)));
+        sim.WriteMemory(at, record);
+    }
+    // The names of the radio's first `count` channel records.
+    QStringList RadioChannelNames(int count) const
+    {
+        using namespace RadioMemoryMap;
+        QStringList names;
+        for (int slot = 0; slot < count; ++slot) {
+            QByteArray name = sim.ReadMemory(
+                kSettingsBlock + quint32(ChannelRecord::kFirst + ChannelRecord::kSize * slot + ChannelRecord::kName),
+                ChannelRecord::kNameWidth);
+            for (char &c : name)
+                c = char(quint8(c) & 0x7F);
+            names << QString::fromLatin1(name.left(name.indexOf('\0') < 0 ? name.size() : name.indexOf('\0')));
+        }
+        return names;
+    }
+
+    static QStringList DocumentChannelNames(CDocumentWindow *window, int count)
+    {
+        QStringList names;
+        for (int p = 0; p < count; ++p)
+            names << window->Document().Profile().Channel(p).GetAttributeValue(QStringLiteral("name")).toString();
+        return names;
+    }
+    static QString DocumentModel(CDocumentWindow *window)
+    {
+        return window->Document()
+            .Profile()
+            .Element(QStringLiteral("factory_setting"))
+            .GetAttributeValue(QStringLiteral("model"))
+            .toString();
+    }
+    // The labels of the channel nodes in the window's navigation tree.
+    static QStringList TreeChannelLabels(CDocumentWindow *window)
+    {
+        QStringList labels;
+        for (QTreeWidgetItemIterator it(window->Frame().Tree()); *it; ++it)
+            if (ProfileNode((*it)->data(0, Qt::UserRole).toUInt() & 0xFFFF) == ProfileNode::Channel)
+                labels << (*it)->text(0);
+        return labels;
+    }
+
+    static QTreeWidgetItem *ChannelNode(CDocumentWindow *window, int position)
+    {
+        for (QTreeWidgetItemIterator it(window->Frame().Tree()); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toUInt() == (quint32(position) << 16 | quint32(ProfileNode::Channel)))
+                return *it;
+        return nullptr;
+    }
+    static std::optional<FormKind> ShownForm(CDocumentWindow *window)
+    {
+        CFormView *form = window->Frame().Form();
+        return form ? std::optional<FormKind>(form->Kind()) : std::nullopt;
+    }
+
+    // The radio's channel names after NameRadioChannels: two of the
+    // simulator's sixteen renamed.
+    void NameRadioChannels()
+    {
+        NameRadioChannel(0, "DEPOT");
+        NameRadioChannel(1, "YARD 2");
+        radioNames = RadioChannelNames(16);
+        ASSERT_EQ(radioNames.mid(0, 3), (QStringList{"DEPOT", "YARD 2", "Chan 03"}));
+    }
+
+    ScopedConfig config;
+    OrderedPrompt prompt;
+    std::unique_ptr<CMainFrame> frame;
+    QStringList radioNames;
+
+    // What the dealer saw of the progress dialogs.
+    int dialogsShown = 0;
+    QStringList messagePaneWhileTransferring;
+    bool deviceEnabledWhileTransferring = false;
+    DeviceStates statesAfterTrigger;
+
+private:
+    // Runs from every event loop, the progress dialog's own included: notes
+    // what the main window shows while the transfer runs and clicks OK once
+    // it is enabled. A dialog still open at the deadline fails the test and
+    // is closed, so that nothing hangs.
+    void WatchModal()
+    {
+        auto *dialog = qobject_cast<CReadWriteDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (m_deadline.hasExpired()) {
+            ADD_FAILURE() << "the progress dialog was still open at the deadline";
+            dialog->done(QDialog::Rejected);
+            return;
+        }
+        if (!dialog->property("counted").toBool()) {
+            dialog->setProperty("counted", true);
+            ++dialogsShown;
+        }
+        if (frame->Runner().IsRunning()) {
+            if (!messagePaneWhileTransferring.contains(frame->MessageText()))
+                messagePaneWhileTransferring << frame->MessageText();
+            const DeviceStates states = Device();
+            deviceEnabledWhileTransferring |= states.read || states.write || states.reset;
+        }
+        QDialogButtonBox *box = dialog->findChild<QDialogButtonBox *>();
+        QPushButton *ok = box ? box->button(QDialogButtonBox::Ok) : nullptr;
+        if (ok && ok->isEnabled())
+            QTest::mouseClick(ok, Qt::LeftButton);
+    }
+
+    QTimer m_watch;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The commands' enabled states
+
+TEST_F(DeviceCommandsTest, TheCommandsFollowTheCableAndWriteWantsAProfileWindow)
+{
+    // The set-up saw the cable; now it is pulled and plugged in again.
+    sim.Stop();
+    ASSERT_TRUE(WaitFor([this] { return !Device().read; }, 2 * kCableReportMs));
+    EXPECT_EQ(Device(), (DeviceStates{false, false, false}));
+    EXPECT_EQ(frame->CableStatusText(), QStringLiteral("USB Cable Not Connected"));
+    CDocumentWindow *window = OpenTemplate(kDisplayTemplate);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(Device().write) << "a profile window without the cable";
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(frame->Documents().Windows().isEmpty());
+
+    QString error;
+    ASSERT_TRUE(sim.Start(Folder(), QString::fromLatin1(CRadioSimulator::kDefaultDescription), &error))
+        << error.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(WaitFor([this] { return Device().read; }, 3 * kCableReportMs));
+    EXPECT_LE(clock.elapsed(), kCableReportMs);
+    EXPECT_EQ(frame->CableStatusText(), QStringLiteral("USB Cable Connected"));
+    EXPECT_EQ(Device(), (DeviceStates{true, false, true})) << "Write wants a profile window";
+
+    window = OpenTemplate(kDisplayTemplate);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(Device(), (DeviceStates{true, true, true}));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Device(), (DeviceStates{true, false, true}));
+    EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// Read
+
+TEST_F(DeviceCommandsTest, AReadWithNoWindowOpensTheRadiosProfileMarkedModified)
+{
+    NameRadioChannels();
+    ASSERT_TRUE(RunCommand(Cmd::DeviceRead));
+
+    EXPECT_EQ(statesAfterTrigger, (DeviceStates{false, false, false})) << "disabled as soon as the read starts";
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_FALSE(deviceEnabledWhileTransferring);
+    EXPECT_EQ(messagePaneWhileTransferring, QStringList{QStringLiteral("Transferring...")});
+    EXPECT_EQ(frame->MessageText(), QString()) << "the status bar is cleared after the transfer";
+    EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
+
+    const QList<CDocumentWindow *> windows = frame->Documents().Windows();
+    ASSERT_EQ(windows.size(), 1);
+    CDocumentWindow *window = windows.front();
+    EXPECT_EQ(frame->Documents().ActiveWindow(), window);
+    EXPECT_EQ(DocumentModel(window), QStringLiteral("ZRD41610"));
+    EXPECT_EQ(DocumentChannelNames(window, 16), radioNames);
+    EXPECT_EQ(TreeChannelLabels(window), radioNames);
+    EXPECT_TRUE(window->Document().Profile().IsModified());
+    EXPECT_TRUE(window->isWindowModified());
+    EXPECT_TRUE(window->Document().PathName().isEmpty());
+
+    EXPECT_TRUE(DeviceCommandsBack());
+    EXPECT_EQ(Device(), (DeviceStates{true, true, true}));
+}
+
+// With a profile window open the dealer is asked whether the radio's profile
+// becomes a new window (Yes), replaces the open one (No) or is dropped.
+struct AfterReadCase
+{
+    const char *name;
+    int answer;
+    int windows;
+    bool replaced; // the open window holds the radio's profile afterwards
+};
+
+void PrintTo(const AfterReadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class NewOrOverwriteTest : public DeviceCommandsTest, public ::testing::WithParamInterface<AfterReadCase>
+{
+};
+
+TEST_P(NewOrOverwriteTest, TheAnswerDecidesWhereTheRadiosProfileGoes)
+{
+    const AfterReadCase c = GetParam();
+    NameRadioChannels();
+    // A four-channel rotary profile against the sixteen-channel display
+    // radio: a replaced profile needs a tree built anew.
+    QPointer<CDocumentWindow> open = OpenTemplate(kRotaryTemplate);
+    ASSERT_TRUE(open);
+    const QStringList openNames = TreeChannelLabels(open);
+    ASSERT_EQ(openNames.size(), 4);
+    // The dealer was looking at the third channel.
+    CTarnCPSTreeView *tree = open->Frame().Tree();
+    tree->setCurrentItem(ChannelNode(open, 2));
+    ASSERT_EQ(ShownForm(open), FormKind::Channel);
+    const QString openText = open->Document().Profile().Model().ProfileText();
+
+    prompt.answer = c.answer;
+    ASSERT_TRUE(RunCommand(Cmd::DeviceRead));
+
+    EXPECT_EQ(prompt.events, QStringList{LoadString(Msg::NewOrOverwrite)});
+    ASSERT_TRUE(open) << "the open window stays";
+    ASSERT_EQ(frame->Documents().Windows().size(), c.windows);
+    if (c.replaced) {
+        EXPECT_EQ(DocumentModel(open), QStringLiteral("ZRD41610"));
+        EXPECT_EQ(DocumentChannelNames(open, 16), radioNames);
+        EXPECT_EQ(TreeChannelLabels(open), radioNames);
+        EXPECT_TRUE(open->Document().Profile().IsModified());
+        EXPECT_TRUE(open->isWindowModified());
+        EXPECT_EQ(ShownForm(open), FormKind::RadioInfo);
+        EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+    } else {
+        EXPECT_EQ(open->Document().Profile().Model().ProfileText(), openText);
+        EXPECT_EQ(TreeChannelLabels(open), openNames);
+        EXPECT_FALSE(open->Document().Profile().IsModified());
+        EXPECT_EQ(ShownForm(open), FormKind::Channel);
+        EXPECT_EQ(tree->currentItem(), ChannelNode(open, 2));
+    }
+    if (c.windows == 2) {
+        CDocumentWindow *made = frame->Documents().ActiveWindow();
+        ASSERT_NE(made, open.data());
+        EXPECT_EQ(DocumentModel(made), QStringLiteral("ZRD41610"));
+        EXPECT_EQ(TreeChannelLabels(made), radioNames);
+        EXPECT_TRUE(made->Document().Profile().IsModified());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, NewOrOverwriteTest,
+                         ::testing::Values(AfterReadCase{"Yes_NewWindow", IDYES, 2, false},
+                                           AfterReadCase{"No_Overwrite", IDNO, 1, true},
+                                           AfterReadCase{"Cancel_Nothing", IDCANCEL, 1, false}),
+                         [](const ::testing::TestParamInfo<AfterReadCase> &info) { return info.param.name; });
+
+// A radio whose channel frequency lies outside its own limits: its profile
+// is warned about once when its window shows it, whether in a new window or
+// in place of the open profile.
+TEST_F(DeviceCommandsTest, ARadioProfileOutsideItsLimitsIsWarnedAboutOnce)
+{
+    // The first channel uses 462.5625 MHz.
+    QByteArray limits;
+    for (const quint32 hz : {462600000u, 470000000u})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            limits.append(char(hz >> shift & 0xFF));
+    sim.WriteMemory(SimRadioMap::kStartEndFrequency, limits);
+    const QString outOfRange = LoadString(Msg::FrequencyOutOfRange);
+    const QString question = LoadString(Msg::NewOrOverwrite);
+    struct Case
+    {
+        const char *name;
+        bool windowOpen;
+        int answer;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"no window open", false, IDOK, {outOfRange}},
+        {"the open profile overwritten", true, IDNO, {question, outOfRange}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.windowOpen) {
+            ASSERT_TRUE(OpenTemplate(kRotaryTemplate));
+        }
+        prompt.events.clear();
+        prompt.answer = c.answer;
+        ASSERT_TRUE(RunCommand(Cmd::DeviceRead));
+        EXPECT_EQ(prompt.events, c.events);
+        ASSERT_EQ(frame->Documents().Windows().size(), 1);
+        EXPECT_EQ(DocumentModel(frame->Documents().Windows().front()), QStringLiteral("ZRD41610"));
+
+        for (CDocumentWindow *window : frame->Documents().Windows()) {
+            window->Document().Profile().SetModifiedFlag(false);
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(frame->Documents().Windows().isEmpty());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The radio's password
+
+TEST_F(DeviceCommandsTest, TheRightPasswordLetsTheReadGoOnAndIsNotAskedAgain)
+{
+    sim.WithRadio([](CSimRadio &radio) { radio.SetPassword("2468"); });
+    prompt.passwords = {QStringLiteral("2468")};
+    ASSERT_TRUE(RunCommand(Cmd::DeviceRead));
+    EXPECT_EQ(prompt.events, QStringList{kPasswordPrompt});
+    EXPECT_EQ(frame->Documents().Windows().size(), 1);
+
+    // The same radio again: no prompt, only the question about the open window.
+    prompt.events.clear();
+    prompt.answer = IDYES;
+    ASSERT_TRUE(RunCommand(Cmd::DeviceRead));
+    EXPECT_EQ(prompt.events, QStringList{LoadString(Msg::NewOrOverwrite)});
+    EXPECT_EQ(frame->Documents().Windows().size(), 2);
+}
+
+TEST_F(DeviceCommandsTest, AWrongPasswordIsToldAndAskedAgainAndCancelReadsNothing)
+{
+    sim.WithRadio([](CSimRadio &radio) { radio.SetPassword("2468"); });
+    const QString wrong = LoadString(Msg::WrongPassword);
+    ASSERT_EQ(wrong, QStringLiteral("The password is not correct. Please check it!"));
+    struct Case
+    {
+        const char *name;
+        std::deque<std::optional<QString>> entries;
+        QStringList events;
+    };
+    const Case cases[] = {
+        {"a wrong entry, then Cancel", {QStringLiteral("1357"), std::nullopt},
+         {kPasswordPrompt, wrong, kPasswordPrompt}},
+        {"Cancel at once", {std::nullopt}, {kPasswordPrompt}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.events.clear();
+        prompt.passwords = c.entries;
+        sim.ClearLog();
+        ASSERT_TRUE(RunCommand(Cmd::DeviceRead));
+        EXPECT_EQ(prompt.events, c.events);
+        EXPECT_TRUE(prompt.passwords.empty());
+        EXPECT_EQ(dialogsShown, 0);
+        EXPECT_TRUE(Served(SimRequestKind::SessionStart).isEmpty()) << "nothing is transferred";
+        EXPECT_TRUE(frame->Documents().Windows().isEmpty());
+        EXPECT_TRUE(DeviceCommandsBack());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Write
+
+TEST_F(DeviceCommandsTest, AWriteSendsTheOpenProfileIntoTheRadio)
+{
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZRD51610"); });
+    CDocumentWindow *window = OpenTemplate(kDisplayTemplate);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->Document().Profile().RenameChannel(0, QStringLiteral("DEPOT")).status, EditStatus::Stored);
+    const QStringList profileNames = DocumentChannelNames(window, 16);
+    ASSERT_EQ(profileNames.mid(0, 2), (QStringList{"DEPOT", "CH02"}));
+    ASSERT_NE(RadioChannelNames(16), profileNames);
+
+    ASSERT_TRUE(RunCommand(Cmd::DeviceWrite));
+    EXPECT_EQ(statesAfterTrigger, (DeviceStates{false, false, false}));
+    EXPECT_EQ(dialogsShown, 1);
+    EXPECT_FALSE(deviceEnabledWhileTransferring);
+    EXPECT_EQ(messagePaneWhileTransferring, QStringList{QStringLiteral("Transferring...")});
+    EXPECT_EQ(frame->MessageText(), QString());
+    EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
+
+    EXPECT_EQ(RadioChannelNames(16), profileNames);
+    // The template's 32 frequencies, where the radio had 16.
+    EXPECT_EQ(quint8(sim.ReadMemory(SimRadioMap::kFrequencyCount, 1).at(0)), 32);
+    EXPECT_EQ(Served(SimRequestKind::Reset).size(), 1) << "the radio restarts after the write";
+    EXPECT_EQ(frame->Documents().Windows(), QList<CDocumentWindow *>{window});
+    EXPECT_TRUE(DeviceCommandsBack());
+}
+
+TEST_F(DeviceCommandsTest, AChannelFrequencyOutOfRangeRefusesTheWriteBeforeAnythingIsSent)
+{
+    // The first two channels use 461.025 and 461.050 MHz.
+    QString text;
+    ASSERT_TRUE(LoadTextFile(TemplatePath(kDisplayTemplate), text));
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir.filePath(QStringLiteral("narrowed_limits.ra9")),
+                                   WithAttribute(text, QStringLiteral("start_freq"), QStringLiteral("461060000")).toUtf8());
+    CDocumentWindow *window = frame->Documents().OpenDocumentFile(path);
+    ASSERT_TRUE(window);
+    prompt.events.clear(); // the tree tells of it when it is built
+
+    ASSERT_TRUE(RunCommand(Cmd::DeviceWrite));
+    EXPECT_EQ(prompt.events, QStringList{LoadString(Msg::FrequencyOutOfRange)});
+    EXPECT_EQ(dialogsShown, 0);
+    EXPECT_EQ(Device(), (DeviceStates{true, true, true})) << "nothing started";
+    // Give a wrongly started identify step the time to reach the radio.
+    EXPECT_FALSE(sim.WaitForRequests(1, 500));
+    EXPECT_EQ(sim.RequestCount(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Reset
+
+TEST_F(DeviceCommandsTest, AResetRestartsTheRadioAndTheCommandsComeBack)
+{
+    ASSERT_TRUE(RunCommand(Cmd::DeviceReset));
+    EXPECT_EQ(statesAfterTrigger, (DeviceStates{false, false, false}));
+    EXPECT_EQ(Served(SimRequestKind::Reset).size(), 1);
+    EXPECT_EQ(sim.RequestCount(), 1) << "a reset only resets";
+    EXPECT_EQ(dialogsShown, 0);
+    EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(DeviceCommandsBack());
+}
+
+// ---------------------------------------------------------------------------
+// Failures
+
+TEST_F(DeviceCommandsTest, AFailedReadIsToldOnceAndOpensNoWindow)
+{
+    const QString communicationError = QStringLiteral("Error: Communication Error.");
+    // After `answered` more requests the cable goes silent. The identify step
+    // asks the radio seven things; the read starts with the session start,
+    // the status and the header.
+    auto silentAfter = [this](int answered) {
+        return [this, answered] {
+            SimFaults faults;
+            faults.silentAfter = sim.RequestCount() + answered;
+            sim.SetFaults(faults);
+        };
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> inject;
+        QString message;
+        bool transferStarted;
+    };
+    const Case cases[] = {
+        {"the cable goes silent in the identify step", silentAfter(2), communicationError, false},
+        {"the cable goes silent in the transfer", silentAfter(7 + 3), communicationError, true},
+        {"the radio warns", [this] { sim.WithRadio([](CSimRadio &radio) { radio.SetStatus(8); }); },
+         QStringLiteral("Warning: Radio's memory is corrupted. Please perform factory reset to correct the error."),
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.events.clear();
+        dialogsShown = 0;
+        sim.ClearLog();
+        c.inject();
+
+        ASSERT_TRUE(RunCommand(Cmd::DeviceRead));
+        EXPECT_EQ(prompt.events, QStringList{c.message});
+        EXPECT_EQ(!Served(SimRequestKind::SessionStart).isEmpty(), c.transferStarted);
+        EXPECT_EQ(dialogsShown, c.transferStarted ? 1 : 0);
+        EXPECT_TRUE(frame->Documents().Windows().isEmpty());
+        EXPECT_EQ(frame->MessageText(), QString());
+
+        sim.SetFaults({});
+        sim.WithRadio([](CSimRadio &radio) { radio.SetStatus(0); });
+        EXPECT_TRUE(DeviceCommandsBack());
+    }
+}
