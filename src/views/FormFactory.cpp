@@ -1,7 +1,22 @@
 #include "views/FormFactory.h"
 #include "views/PlaceholderForm.h"
+#include "views/RadioInfoView.h"
+
+namespace {
+
+template<typename Form>
+CFormView *Made(Form *form)
+{
+    form->InitialUpdate();
+    return form;
+}
+
+} // namespace
 
 CFormView *CreateForm(FormKind kind, CProfileDocument &document, int position, QWidget *parent)
 {
-    return new CPlaceholderForm(kind, document, position, parent);
+    switch (kind) {
+    case FormKind::RadioInfo: return Made(new CRadioInfoView(document, position, parent));
+    default: return new CPlaceholderForm(kind, document, position, parent);
+    }
 }
