@@ -195,8 +195,13 @@ void CMainFrame::UpdateCommandStates()
     const bool treeRename = tree && !helpFocused && tree->CanRename();
     const TextField field = FocusedTextField();
 
-    // The active profile's title joins the program's in the caption.
-    setWindowTitle(window ? QStringLiteral("%1 - [%2]").arg(kAppName, window->Document().Title()) : kAppName);
+    // The active profile's title joins the program's in the caption, with
+    // the star of unsaved changes. A maximised profile window appends its own
+    // title ("Name[*]") to the caption unless the caption holds it already,
+    // so the caption carries it in exactly that form; with the bare name the
+    // window added its title a second time: "... - [Profile1] - [Profile1]".
+    setWindowTitle(window ? QStringLiteral("%1 - [%2[*]]").arg(kAppName, window->Document().Title()) : kAppName);
+    setWindowModified(window && window->Document().Profile().IsModified());
 
     Action(Cmd::FileSave)->setEnabled(document);
     Action(Cmd::FileSaveAs)->setEnabled(document);

@@ -138,6 +138,46 @@ TEST_F(ProfileWindowsTest, SaveAsProposesTheTitleWithTheProfileExtension)
     EXPECT_TRUE(window->Document().PathName().isEmpty());
 }
 
+// The caption as the window system shows it names the active profile once,
+// with a star while it has unsaved changes, whether the profile windows fill
+// the area (where each adds its own title to the caption unless it is there
+// already) or are tiled.
+TEST_F(ProfileWindowsTest, TheCaptionNamesTheActiveProfileOnceWithItsChanges)
+{
+    const auto caption = [this] { return frame->windowHandle()->title().toStdString(); };
+    const auto naming = [](const QString &title) {
+        return (kAppName + QStringLiteral(" - [") + title + QLatin1Char(']')).toStdString();
+    };
+    EXPECT_EQ(caption(), kAppName.toStdString());
+
+    CDocumentWindow *first = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)"));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->isMaximized());
+    const QString firstTitle = first->Document().Title();
+    EXPECT_EQ(caption(), naming(firstTitle));
+    first->Document().Profile().SetModifiedFlag(true);
+    EXPECT_EQ(caption(), naming(firstTitle + QLatin1Char('*')));
+
+    CDocumentWindow *second = Documents().NewDocumentFromTemplate(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(caption(), naming(second->Document().Title()));
+    saveAnswer = dir.filePath(QStringLiteral("customer.ra9"));
+    ASSERT_TRUE(second->Document().SaveAs());
+    EXPECT_EQ(caption(), naming(QStringLiteral("customer.ra9")));
+
+    frame->Action(Cmd::WindowTile)->trigger();
+    ASSERT_FALSE(second->isMaximized());
+    EXPECT_EQ(caption(), naming(QStringLiteral("customer.ra9")));
+    first->mdiArea()->setActiveSubWindow(first);
+    EXPECT_EQ(caption(), naming(firstTitle + QLatin1Char('*')));
+
+    first->Document().Profile().SetModifiedFlag(false);
+    first->close();
+    second->close();
+    QApplication::processEvents();
+    EXPECT_EQ(caption(), kAppName.toStdString());
+}
+
 // A save that fails leaves the file that was there byte for byte and
 // deletes nothing, whether the folder refuses it or the disk runs full.
 TEST_F(ProfileWindowsTest, AFailedSaveAsOverAProfileLeavesItAsItWas)

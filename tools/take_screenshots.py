@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Takes the pictures in docs/screenshots/ again.
+
+Installs a build into a temporary prefix and starts the desktop program on a
+virtual X server (Xvfb, 1280x800, 24 bits) under a private D-Bus session, with
+a fresh user configuration each time; waits for what each picture shows
+through AT-SPI, drives the program with xdotool key presses and grabs the
+whole screen with ImageMagick's `import -window root`:
+
+  main-window-english.png, main-window-german.png
+                      the main window as it starts, Edit > Language open
+  toolbar.png         the toolbar as it starts (top 640x70 of the screen)
+  profile-zr4480-display.png, profile-zr4400-rotary.png
+                      a display and a rotary model's template opened
+  new-profile-dialog.png
+                      File > New (Ctrl+N)
+  read-progress.png   Device > Read (Ctrl+R) from the radio simulator, sending
+                      at the cable's pace, while the progress dialog shows
+
+Needs the Debian packages xvfb, xauth, dbus, python3-pyatspi, xdotool,
+x11-utils and imagemagick (scripts/packages.sh), and Debian's python3.
+
+Usage: tools/take_screenshots.py [--build-dir BUILD] [--out DIR]
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+APP_NAME = "ZR4400 & ZR4480 Distributor CPS"
+USER_CONFIG = "Velmora/Tarn QX Dealer Asia CPS.conf"
+DISPLAY_MODEL = "ZR4480 UHF 16CH Display (ZRD51610).ra9"
+ROTARY_MODEL = "ZR4400 UHF 4CH Rotary (ZRR50420).ra9"
+# The Edit menu's mnemonic per language.
+EDIT_MENU_KEY = {"English": "alt+e", "German": "alt+b"}
+TIMEOUT_S = 20
+
+
+def outer(args):
+    with tempfile.TemporaryDirectory(prefix="tarncps-screenshots.") as work:
+        prefix = os.path.join(work, "prefix")
+        subprocess.run(["cmake", "--install", args.build_dir, "--prefix", prefix],
+                       check=True, stdout=subprocess.DEVNULL)
+        os.makedirs(args.out, exist_ok=True)
+        run = subprocess.Popen(["dbus-run-session", "--", "xvfb-run", "-a", "-f", os.path.join(work, "Xauthority"),
+                                "-s", "-screen 0 1280x800x24", sys.executable, os.path.abspath(__file__),
+                                "--inner", "--prefix", prefix, "--work", work, "--out", os.path.abspath(args.out)],
+                               env=dict(os.environ, TMPDIR=work), start_new_session=True)
+        try:
+            return run.wait()
+        finally:
+            # Whatever the run started and left behind (Xvfb, the buses) ends with it.
+            try:
+                os.killpg(run.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            run.wait()
+
+
+class Session:
+    """One start of the program with its own configuration."""
+
+    counter = 0
+
+    def __init__(self, prefix, work, files=(), language="English", cable=False):
+        import pyatspi
+        from gi.repository import Atspi
+        self.pyatspi = pyatspi
+        self.Atspi = Atspi
+        Session.counter += 1
+        home = os.path.join(work, "run%d" % Session.counter)
+        self.cables = os.path.join(home, "cables")
+        config = os.path.join(home, "config")
+        for folder in (self.cables, os.path.join(config, "Velmora"), os.path.join(home, "tmp")):
+            os.makedirs(folder)
+        os.makedirs(os.path.join(home, "runtime"), mode=0o700)
+        with open(os.path.join(config, USER_CONFIG), "w", encoding="utf-8") as settings:
+            settings.write("[General]\nCurrentLanguage=%s\n" % language)
+        self.env = dict(os.environ, XDG_CONFIG_DIRS=os.path.join(prefix, "etc", "xdg"), XDG_CONFIG_HOME=config,
+                        XDG_RUNTIME_DIR=os.path.join(home, "runtime"), TMPDIR=os.path.join(home, "tmp"),
+                        TARNCPS_VIRTUAL_CABLES=self.cables, QT_QPA_PLATFORM="xcb",
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.simulator = None
+        if cable:
+            # Every byte at the cable's speed: a read takes about a second.
+            self.simulator = subprocess.Popen([os.path.join(prefix, "bin", "tarncps-radiosim"), "--folder",
+                                               self.cables, "--pace", "--quiet"], env=self.env,
+                                              stdout=subprocess.DEVNULL)
+        self.program = subprocess.Popen([os.path.join(prefix, "bin", "tarncps")] + list(files), env=self.env)
+        self.app = self.wait("the program on the AT-SPI bus", self.application)
+        self.frame = self.wait("the main window", lambda: self.find("frame", lambda name: name.startswith(APP_NAME)))
+        self.window = self.wait("the main window on the X server", lambda: self.x_window("^%s" % APP_NAME))
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], check=True)
+
+    def wait(self, what, probe, timeout=TIMEOUT_S):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.program.poll() is not None:
+                raise RuntimeError("the program ended while waiting for %s" % what)
+            try:
+                result = probe()
+                if result:
+                    return result
+            except Exception:  # the accessible tree changes under us
+                pass
+            time.sleep(0.05)
+        raise RuntimeError("waited %d s for %s" % (timeout, what))
+
+    def application(self):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.get_process_id() == self.program.pid:
+                app.set_cache_mask(self.Atspi.Cache.NONE)
+                return app
+        return None
+
+    def find(self, role, accept, root=None):
+        stack = [root or self.app]
+        while stack:
+            node = stack.pop()
+            if node.getRoleName() == role and accept(node.name):
+                return node
+            stack.extend(child for child in (node.getChildAtIndex(i) for i in range(node.childCount)) if child)
+        return None
+
+    def x_window(self, name_pattern):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_pattern],
+                               capture_output=True, text=True).stdout.split()
+        return found[0] if found else None
+
+    def keys(self, *keys):
+        for key in keys:
+            subprocess.run(["xdotool", "key", key], check=True)
+            time.sleep(0.3)
+
+    def close(self):
+        for process in (self.program, self.simulator):
+            if process is not None and process.poll() is None:
+                process.terminate()
+                process.wait(timeout=10)
+
+
+def grab(out, name, crop=None, settle=1.0):
+    time.sleep(settle)  # painting done
+    command = ["import", "-window", "root"]
+    if crop:
+        command += ["-crop", crop, "+repage"]
+    subprocess.run(command + [os.path.join(out, name)], check=True)
+    print("took %s" % name)
+
+
+def inner(args):
+    prefix, work, out = args.prefix, args.work, args.out
+    templates = os.path.join(prefix, "share", "tarncps", "profiletemplate")
+
+    for language, name in (("English", "main-window-english.png"), ("German", "main-window-german.png")):
+        session = Session(prefix, work, language=language)
+        try:
+            if language == "English":
+                grab(out, "toolbar.png", crop="640x70+0+0")
+            # The menu opens on its first enabled entry; Up wraps to Language.
+            session.keys(EDIT_MENU_KEY[language], "Up", "Right")
+            grab(out, name)
+        finally:
+            session.close()
+
+    for template, name in ((DISPLAY_MODEL, "profile-zr4480-display.png"),
+                           (ROTARY_MODEL, "profile-zr4400-rotary.png")):
+        session = Session(prefix, work, files=[os.path.join(templates, template)])
+        try:
+            session.wait("the profile's title", lambda: session.find("frame", lambda title: template in title))
+            grab(out, name)
+        finally:
+            session.close()
+
+    session = Session(prefix, work)
+    try:
+        session.keys("ctrl+n")
+        session.wait("the New Profile dialog", lambda: session.x_window("^New Profile$"))
+        grab(out, "new-profile-dialog.png")
+    finally:
+        session.close()
+
+    session = Session(prefix, work, cable=True)
+    try:
+        session.wait("the cable pane to read 'USB Cable Connected'",
+                     lambda: session.find("label", lambda text: text == "USB Cable Connected", session.frame))
+        session.keys("ctrl+r")
+        session.wait("the Read progress dialog", lambda: session.x_window("^Read$"))
+        # Grabbed once the bar has moved, well before the read ends.
+        session.wait("the progress bar to pass 20%", lambda: session.find("progress bar", lambda name: True)
+                     .queryValue().currentValue >= 20, timeout=10)
+        grab(out, "read-progress.png", settle=0)
+    finally:
+        session.close()
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build-dir", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--out", default=os.path.join(ROOT, "docs", "screenshots"))
+    parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
+    parser.add_argument("--prefix", help=argparse.SUPPRESS)
+    parser.add_argument("--work", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    return inner(args) if args.inner else outer(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
