@@ -17,6 +17,7 @@
 #include <memory>
 
 class CDocumentManager;
+class CTarnCPSDoc;
 class QMdiArea;
 class QLabel;
 class QMenu;
@@ -93,6 +94,11 @@ private:
     void OnWindowsChanged();
     void ConnectCommands();
     void RouteEditCommand(int command);
+    // The active profile once the channel name being typed into its tree is
+    // stored (and, for the second, the shown form's pending entry too);
+    // nothing when there is none or an entry was refused.
+    CTarnCPSDoc *ActiveDocumentWithLabelCommitted();
+    CTarnCPSDoc *ActiveDocumentWithEntriesCommitted();
     void WatchFocus(QWidget *now);
 
     // The Device commands (MainFrameDevice.cpp).

@@ -82,12 +82,8 @@ void CMainFrame::ConnectCommands()
     connect(Action(Cmd::FileNew), &QAction::triggered, &documents, &CDocumentManager::OnFileNew);
     connect(Action(Cmd::FileOpen), &QAction::triggered, &documents, &CDocumentManager::OnFileOpen);
     connect(Action(Cmd::FileSave), &QAction::triggered, this, [this] {
-        if (CTarnCPSDoc *document = m_documents->ActiveDocument()) {
-            CDocumentWindow *window = m_documents->ActiveWindow();
-            if (window->Frame().Tree()->hasFocus() && !window->Frame().Tree()->CommitLabelEdit())
-                return;
+        if (CTarnCPSDoc *document = ActiveDocumentWithLabelCommitted())
             document->Save();
-        }
     });
     connect(Action(Cmd::FileSaveAs), &QAction::triggered, this, [this] {
         if (CTarnCPSDoc *document = m_documents->ActiveDocument())
@@ -156,6 +152,25 @@ void CMainFrame::OnWindowsChanged()
         connect(&frame, &CChildFrame::HelpFocusTaken, this, &CMainFrame::UpdateCommandStates, Qt::UniqueConnection);
     }
     UpdateCommandStates();
+}
+
+CTarnCPSDoc *CMainFrame::ActiveDocumentWithLabelCommitted()
+{
+    // A channel name being typed into the tree is committed first; when it is
+    // refused the command is dropped.
+    CDocumentWindow *window = m_documents->ActiveWindow();
+    if (!window)
+        return nullptr;
+    CTarnCPSTreeView *tree = window->Frame().Tree();
+    if (tree->hasFocus() && !tree->CommitLabelEdit())
+        return nullptr;
+    return &window->Document();
+}
+
+CTarnCPSDoc *CMainFrame::ActiveDocumentWithEntriesCommitted()
+{
+    CTarnCPSDoc *document = ActiveDocumentWithLabelCommitted();
+    return document && document->Switcher().CommitActiveForm() ? document : nullptr;
 }
 
 void CMainFrame::UpdateRecentFiles()

@@ -53,13 +53,10 @@ void CMainFrame::OnRead()
 
 void CMainFrame::OnWrite()
 {
-    CTarnCPSDoc *document = m_documents->ActiveDocument();
-    if (!document || !Action(Cmd::DeviceWrite)->isEnabled())
+    if (!Action(Cmd::DeviceWrite)->isEnabled())
         return;
-    CDocumentWindow *window = m_documents->ActiveWindow();
-    if (window->Frame().Tree()->hasFocus() && !window->Frame().Tree()->CommitLabelEdit())
-        return;
-    if (!document->Switcher().CommitActiveForm())
+    CTarnCPSDoc *document = ActiveDocumentWithEntriesCommitted();
+    if (!document)
         return;
     if (!document->Profile().AreFrequenciesWithinLimits()) {
         AppPrompt().Tell(Msg::FrequencyOutOfRange);
@@ -77,13 +74,7 @@ void CMainFrame::OnReset()
 
 void CMainFrame::OnReport()
 {
-    CTarnCPSDoc *document = m_documents->ActiveDocument();
-    if (!document)
-        return;
-    CDocumentWindow *window = m_documents->ActiveWindow();
-    if (window->Frame().Tree()->hasFocus() && !window->Frame().Tree()->CommitLabelEdit())
-        return;
-    if (!document->Switcher().CommitActiveForm())
+    if (!ActiveDocumentWithEntriesCommitted())
         return;
     AppPrompt().Tell(QStringLiteral("Reports are not available in this version of the program yet."),
                      MB_OK | MB_ICONINFORMATION);
