@@ -8,6 +8,10 @@
 //   BM_OpenCloseProfileMemory    the resident size gained over 200 cycles of
 //                                opening and closing a profile window, after
 //                                a few warm-up cycles (target < 2 MB)
+//   BM_SwitchForm/<kind>         the form pane switched to a form of that kind
+//                                from another item: the old form destroyed,
+//                                the new one made, filled, laid out and
+//                                painted (target <= 16 ms; median of 20)
 // `bench_windows --cycles N` runs the warm-up and N cycles alone, printing the
 // resident size as it goes, for a memory profiler to look at.
 //
@@ -23,6 +27,8 @@
 #include "app/DocumentWindow.h"
 #include "app/MainFrame.h"
 #include "app/MenuLocalizer.h"
+#include "app/TarnCPSDoc.h"
+#include "views/FormView.h"
 #include "settings/AppContext.h"
 #include "settings/Installation.h"
 #include "settings/UserPrompt.h"
@@ -53,6 +59,7 @@ constexpr double kOpenTargetMs = 100.0;
 constexpr int kMemoryCycles = 200;
 constexpr int kWarmUpCycles = 5;
 constexpr double kGrowthTargetKb = 2048.0;
+constexpr double kSwitchTargetMs = 16.0;
 const char kTemplateName[] = "ZR4480 UHF 16CH Display (ZRD51610).ra9";
 
 // A configuration store in a temporary folder whose machine level points at
@@ -287,6 +294,60 @@ void BM_OpenCloseProfileMemory(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenCloseProfileMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The form kinds the tree switches to, with a channel position where it counts.
+void BM_SwitchForm(benchmark::State &state)
+{
+    Desktop &desktop = TheDesktop();
+    if (!desktop.ready) {
+        state.SkipWithError("the installation or the main window did not come up");
+        return;
+    }
+    static QPointer<CDocumentWindow> window;
+    if (!window)
+        window = desktop.OpenAndShow();
+    if (!window) {
+        state.SkipWithError("the profile window did not show");
+        return;
+    }
+    const auto kind = FormKind(state.range(0));
+    CFormSwitcher &switcher = window->Document().Switcher();
+    CChildFrame &frame = window->Frame();
+    const quint32 away = kind == FormKind::RadioInfo ? quint32(FormKind::Channels) : quint32(FormKind::RadioInfo);
+    for (auto _ : state) {
+        switcher.SwitchForm(away);
+        QCoreApplication::processEvents();
+        PaintCounter painted;
+        const auto start = std::chrono::steady_clock::now();
+        switcher.SwitchForm(quint32(kind));
+        // The form's page and fields cover it: any of them painting counts.
+        QList<QWidget *> parts = frame.Form()->findChildren<QWidget *>();
+        parts << frame.Form();
+        for (QWidget *part : parts)
+            part->installEventFilter(&painted);
+        const bool shown = Desktop::WaitFor([&] { return painted.paints > 0; });
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        for (QWidget *part : parts)
+            part->removeEventFilter(&painted);
+        if (!shown || desktop.prompt.shown != 0) {
+            state.SkipWithError("the form did not show, or a message came");
+            break;
+        }
+        state.SetIterationTime(elapsed.count());
+        state.counters["target_ms"] = kSwitchTargetMs;
+        state.counters["of_target"] = elapsed.count() * 1000.0 / kSwitchTargetMs;
+    }
+    state.SetLabel(FormPageName(kind).toStdString());
+}
+BENCHMARK(BM_SwitchForm)
+    ->ArgName("kind")
+    ->DenseRange(0, 9)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
 
 // For a memory profiler (heaptrack, valgrind --tool=massif) on the cycles
 // alone: the warm-up, then the given number of cycles, printing the resident
