@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -98,12 +99,14 @@ void CBaseView::InitialUpdate()
     if (QWidget *titleControl = m_table.empty() ? nullptr : Control(m_table.front().id))
         titleControl->setFocusPolicy(Qt::ClickFocus);
 
-    m_reading = true;
     LoadRes();
-    LoadData();
-    m_reading = false;
+    ReadBack();
     m_initialised = true;
     CollapseAndLayOut();
+    const QStringList unnamed = ControlsWithoutAccessibleName();
+    if (!unnamed.isEmpty())
+        qWarning("%s: controls without an accessible name: %s", qPrintable(FormPageName(Kind())),
+                 qPrintable(unnamed.join(QLatin1Char(' '))));
 }
 
 QWidget *CBaseView::Control(int id) const
@@ -263,16 +266,28 @@ bool CBaseView::WriteAttribute(const CDataItem &item, const QString &name, const
     m_reading = true;
     const EditResult result = Document().WriteAttribute(item, name, value);
     m_reading = false;
+    if (!result.Succeeded())
+        ReadBack();
     return result.Succeeded();
+}
+
+void CBaseView::ReadBack()
+{
+    const bool wasReading = m_reading;
+    m_reading = true;
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (const QPointer<QWidget> &control : std::as_const(m_controls))
+        if (control)
+            quiet.push_back(std::make_unique<QSignalBlocker>(control.data()));
+    LoadData();
+    m_reading = wasReading;
 }
 
 void CBaseView::OnDocumentChanged(const ProfileChange &)
 {
     if (m_reading || !m_initialised)
         return;
-    m_reading = true;
-    LoadData();
-    m_reading = false;
+    ReadBack();
     CollapseAndLayOut();
 }
 

@@ -87,8 +87,12 @@ protected:
 
     // Writes a value the user chose through the document's write protocol
     // and shows the outcome: true when it is stored (or was already); false
-    // after the refusal's message, and the caller puts its control back.
+    // after the refusal's message, with every control put back to what the
+    // profile holds.
     bool WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value);
+    // Reads the profile into the controls again (LoadData) without their
+    // change signals firing: nothing read back is taken for a user's change.
+    void ReadBack();
 
     // Lays the form out for the pane's width (only once initialised).
     void LayOut();
