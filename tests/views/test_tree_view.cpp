@@ -613,7 +613,12 @@ TEST_F(TreeViewTest, AChannelOnAPresetButtonGoesOnlyAfterYes)
         EXPECT_EQ(ChannelLabels(), c.labels);
         EXPECT_EQ(tree->CurrentItemValue(), Value(ProfileNode::Channel, 0));
         const bool deleted = c.answer == IDYES;
-        EXPECT_EQ(selected, deleted ? QList<quint32>{Value(ProfileNode::Channel, 0)} : QList<quint32>());
+        // An empty QList compared with == hands memcmp a null pointer, which
+        // the undefined-behaviour sanitizer reports.
+        if (deleted)
+            EXPECT_EQ(selected, QList<quint32>{Value(ProfileNode::Channel, 0)});
+        else
+            EXPECT_TRUE(selected.isEmpty());
         EXPECT_EQ(doc.IsModified(), deleted);
     }
 }
