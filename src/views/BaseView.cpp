@@ -63,6 +63,10 @@ CBaseView::CBaseView(FormKind kind, CProfileDocument &document, int position, st
         surface->setPalette(palette);
     }
     m_page->installEventFilter(this);
+    // The layout follows the width the page is shown in. The pane's own
+    // resize is not enough: a form resized before it is shown hands the size
+    // on to the scroll area only when that is shown, after the form's resize.
+    m_scroll->viewport()->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
     connect(&document, &CProfileDocument::Changed, this, &CBaseView::OnDocumentChanged);
 }
@@ -174,8 +178,8 @@ void CBaseView::LayOut()
 void CBaseView::resizeEvent(QResizeEvent *event)
 {
     CFormView::resizeEvent(event);
+    // The viewport's resize that follows lays the form out.
     m_scroll->setGeometry(rect());
-    LayOut();
 }
 
 void CBaseView::ApplyVisibleSetting(const QString &pageName)
@@ -215,6 +219,24 @@ void CBaseView::ApplyVisibleSetting(const QString &pageName)
     CollapseAndLayOut();
 }
 
+QString CBaseView::AccessibleName(QWidget *control)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+    if (!accessible)
+        return {};
+    // A list gives its selected entry as its name on this platform (even one
+    // set on it); a screen reader names it by the label that points at it.
+    if (qobject_cast<QComboBox *>(control)) {
+        for (const auto &[label, relation] : accessible->relations(QAccessible::Label)) {
+            Q_UNUSED(relation);
+            if (const QString name = label->text(QAccessible::Name).trimmed(); !name.isEmpty())
+                return name;
+        }
+        return {};
+    }
+    return accessible->text(QAccessible::Name).trimmed();
+}
+
 QStringList CBaseView::ControlsWithoutAccessibleName() const
 {
     QStringList missing;
@@ -222,8 +244,7 @@ QStringList CBaseView::ControlsWithoutAccessibleName() const
         QWidget *control = it.value();
         if (!Shown(control) || qobject_cast<QLabel *>(control) || control->focusPolicy() == Qt::NoFocus)
             continue;
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
-        if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty())
+        if (AccessibleName(control).isEmpty())
             missing << QString::number(it.key());
     }
     return missing;
@@ -321,6 +342,10 @@ void CBaseView::focusInEvent(QFocusEvent *event)
 
 bool CBaseView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        LayOut();
+        return false;
+    }
     if (watched == m_page && event->type() == QEvent::MouseButtonPress) {
         // A click on an empty part of the form takes the focus from the field
         // being edited, which then stores its entry.

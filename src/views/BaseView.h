@@ -58,6 +58,11 @@ public:
     // given through the label's buddy, or one set directly): none, for a
     // screen reader to name every field.
     QStringList ControlsWithoutAccessibleName() const;
+    // What a screen reader calls the control: its accessible name (a name
+    // set on it, or the caption of the label whose buddy it is, or its own
+    // text); for a list, only the caption of the label pointing at it, since
+    // a list's accessible name is its selected entry on this platform.
+    static QString AccessibleName(QWidget *control);
 
     // Hides what the page of the visible-setting document does not offer
     // for the model type, then closes the gaps and sets the scrolling extent.
