@@ -1,4 +1,5 @@
 #include "model/ProfileDocument.h"
+#include "model/AudioSettings.h"
 #include "model/ProfileFile.h"
 #include "model/ProfileImage.h"
 #include "model/ProfileQueries.h"
@@ -44,6 +45,8 @@ ProfileNode SettingNode(const QString &attribute)
         return ProfileNode::CustomizedPL;
     if (customDPL.match(attribute).hasMatch())
         return ProfileNode::CustomizedDPL;
+    if (IsAudioSettingAttribute(attribute))
+        return ProfileNode::AudioSettings;
     return ProfileNode::GeneralSettings;
 }
 
@@ -326,22 +329,48 @@ void CProfileDocument::Stored(const ProfileChange &change)
     emit Changed(change);
 }
 
-EditResult CProfileDocument::WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value)
+EditResult CProfileDocument::WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value,
+                                           const WriteOptions &options)
 {
-    return Guard("WriteAttribute", [&]() -> EditResult {
+    const auto write = [&]() -> EditResult {
         if (item.IsEmpty())
             TARN_RAISE(131, QStringLiteral("Attribute='%1': the item holds no element").arg(name),
                        "CProfileDocument::WriteAttribute");
-        if (item.HasAttribute(name) && SameValue(item.GetAttributeValue(name), value))
+        if (!options.evenIfUnchanged && item.HasAttribute(name) && SameValue(item.GetAttributeValue(name), value))
             return {EditStatus::Unchanged};
         CDataItem target = item;
-        const EditResult result = Confirmed([&](int confirm, int &message, int &style) {
-            return target.SetAttributeValue(name, value, message, confirm, style);
-        });
+        EditResult result;
+        if (options.refusalMessage == 0) {
+            result = Confirmed([&](int confirm, int &message, int &style) {
+                return target.SetAttributeValue(name, value, message, confirm, style);
+            });
+        } else {
+            // One call: a question of the rule script counts as a refusal.
+            int message = 0;
+            int style = 0;
+            result.status = target.SetAttributeValue(name, value, message, 0, style) == 0 ? EditStatus::Stored
+                                                                                          : EditStatus::Refused;
+        }
         if (result.status == EditStatus::Stored)
             Stored(AttributeChange(target, name));
         return result;
-    });
+    };
+    if (options.refusalMessage == 0)
+        return Guard("WriteAttribute", write);
+
+    EditResult result;
+    try {
+        result = write();
+    } catch (CTarnCPSException &e) {
+        e.AddCatchTrace("CProfileDocument::WriteAttribute", __LINE__);
+        m_lastTrace = e.Trace();
+        result.status = EditStatus::Failed;
+    }
+    if (!result.Succeeded()) {
+        m_prompt.Tell(options.refusalMessage);
+        result.messageId = options.refusalMessage;
+    }
+    return result;
 }
 
 bool CProfileDocument::CanAddChannel() const

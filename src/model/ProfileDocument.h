@@ -79,6 +79,20 @@ struct EditResult
     bool Succeeded() const { return status == EditStatus::Stored || status == EditStatus::Unchanged; }
 };
 
+// How WriteAttribute treats a value that is already stored and a value that
+// does not go in. The defaults are the forms' write protocol.
+struct WriteOptions
+{
+    // Hand the value to the rule script even when it equals the stored one;
+    // a stored write marks the document modified either way.
+    bool evenIfUnchanged = false;
+    // Not 0: whatever keeps the value out (a refusal, a question of the rule
+    // script, an error of the data model) shows this message alone; nothing
+    // is asked and the rule script's own message is not shown. An error's
+    // trace is still kept in LastTrace.
+    int refusalMessage = 0;
+};
+
 class CProfileDocument : public QObject
 {
     Q_OBJECT
@@ -141,8 +155,9 @@ public:
     // The forms' write protocol: nothing when the stored value equals the new
     // one (compared as the stored type); otherwise SetAttributeValue asks the
     // rule script; a question it asks is put to the user and the call repeated
-    // on Yes; a refusal's message is shown.
-    EditResult WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value);
+    // on Yes; a refusal's message is shown. The options change both ends.
+    EditResult WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value,
+                              const WriteOptions &options = {});
 
     bool CanAddChannel() const;
     bool CanDeleteChannel(int position) const;

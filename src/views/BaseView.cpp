@@ -282,10 +282,16 @@ void CBaseView::FilterNumericInput(QLineEdit *field, bool allowDecimal, int char
 
 bool CBaseView::WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value)
 {
+    return WriteAttribute(item, name, value, WriteOptions{});
+}
+
+bool CBaseView::WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value,
+                               const WriteOptions &options)
+{
     // The form's own write comes back as a change of the document: the
     // controls already show it, so it is not read back meanwhile.
     m_reading = true;
-    const EditResult result = Document().WriteAttribute(item, name, value);
+    const EditResult result = Document().WriteAttribute(item, name, value, options);
     m_reading = false;
     if (!result.Succeeded())
         ReadBack();

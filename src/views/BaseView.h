@@ -32,6 +32,7 @@ class QLineEdit;
 class QScrollArea;
 struct EditResult;
 struct ProfileChange;
+struct WriteOptions;
 
 class CBaseView : public CFormView
 {
@@ -95,6 +96,10 @@ protected:
     // after the refusal's message, with every control put back to what the
     // profile holds.
     bool WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value);
+    // The same with the document's write options (a form that writes every
+    // choice, or shows one message for every refusal).
+    bool WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value,
+                        const WriteOptions &options);
     // Reads the profile into the controls again (LoadData) without their
     // change signals firing: nothing read back is taken for a user's change.
     void ReadBack();

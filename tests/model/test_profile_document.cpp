@@ -401,6 +401,8 @@ TEST_F(ProfileDocumentTest, AStoredWriteMarksTheDocumentAndNamesWhatChanged)
     } cases[] = {
         {"a setting", [&] { return doc.Element(QStringLiteral("setting")); }, "powerupString", QStringLiteral("HELLO"),
          "HELLO", "Attribute GeneralSettings -1 setting/powerupString"},
+        {"an audio setting", [&] { return doc.Element(QStringLiteral("setting")); }, "vox_level", 0, "0",
+         "Attribute AudioSettings -1 setting/vox_level"},
         {"a channel", [&] { return doc.Channel(3); }, "name", QStringLiteral("NEW4"), "NEW4",
          "Attribute Channel 3 channel/name"},
         {"a channel's check box", [&] { return doc.Channel(5); }, "autoScan", 1, "1",
@@ -512,6 +514,72 @@ TEST_F(ProfileDocumentTest, WriteAttributeAsksWhatTheRuleScriptWantsConfirmedAnd
         EXPECT_EQ(doc.IsModified(), c.status == EditStatus::Stored);
         EXPECT_EQ(changes.size(), c.status == EditStatus::Stored ? 1 : 0);
     }
+}
+
+TEST_F(ProfileDocumentTest, WriteOptionsWriteAnUnchangedValueAndShowOneMessageForEveryWayAValueStaysOut)
+{
+    // A power-up text rule that asks about "ASK" (and stores it on Yes) and
+    // otherwise decides as installed.
+    QTemporaryDir installationDir;
+    const QString installation = CopyInstallation(installationDir.path());
+    QFile script(installation + QStringLiteral("/profiletemplate/DataProfile.js"));
+    ASSERT_TRUE(script.open(QIODevice::Append));
+    script.write("\nvar InstalledSetPowerUpText = SetPowerUpText;\n"
+                 "SetPowerUpText = function (setting, attribute, value, message, confirm, style) {\n"
+                 "    if (value !== \"ASK\")\n"
+                 "        return InstalledSetPowerUpText(setting, attribute, value, message, confirm, style);\n"
+                 "    if (confirm !== ANSWER_YES)\n"
+                 "        return Ask(message, MSG_CHANNELS_USING_FREQUENCY_CHANGE, style);\n"
+                 "    setting.setAttribute(\"powerupString\", value);\n"
+                 "    return DONE;\n"
+                 "};\n");
+    script.close();
+    UseInstallation(installation);
+
+    WriteOptions options;
+    options.evenIfUnchanged = true;
+    options.refusalMessage = Msg::InvalidValue;
+    const auto setting = [&] { return doc.Element(QStringLiteral("setting")); };
+    // The display template's setting: keypadBeep 1, powerupString "WELCOME".
+    const struct
+    {
+        const char *what;
+        std::function<CDataItem()> item;
+        const char *attribute;
+        QVariant value;
+        EditStatus status;
+        const char *change;
+    } cases[] = {
+        {"the stored value again", setting, "keypadBeep", 1, EditStatus::Stored,
+         "Attribute AudioSettings -1 setting/keypadBeep"},
+        {"a new value", setting, "powerupString", QStringLiteral("HI THERE"), EditStatus::Stored,
+         "Attribute GeneralSettings -1 setting/powerupString"},
+        {"a value the rule script refuses with its own message", setting, "powerupString", QStringLiteral("welcome"),
+         EditStatus::Refused, nullptr},
+        {"a value the rule script asks about", setting, "powerupString", QStringLiteral("ASK"), EditStatus::Refused,
+         nullptr},
+        {"an error of the data model", [] { return CDataItem(); }, "keypadBeep", 1, EditStatus::Failed, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(EditedProfile(kDisplay, {}));
+        prompt.answer = IDYES; // a question put to the user would store "ASK"
+        const State before = Now();
+        const EditResult result = doc.WriteAttribute(c.item(), QLatin1String(c.attribute), c.value, options);
+        EXPECT_EQ(result.status, c.status);
+        if (c.status == EditStatus::Stored) {
+            EXPECT_EQ(result.messageId, 0);
+            EXPECT_EQ(Shown(), QStringList());
+            EXPECT_EQ(Attr(setting(), c.attribute), c.value.toString());
+            EXPECT_TRUE(doc.IsModified());
+            EXPECT_EQ(changes, QStringList{QLatin1String(c.change)});
+        } else {
+            EXPECT_EQ(result.messageId, Msg::InvalidValue);
+            EXPECT_EQ(Shown(), Texts({Msg::InvalidValue})) << "that message alone, and no question";
+            ExpectNothingHappened(before);
+        }
+    }
+    EXPECT_TRUE(doc.LastTrace().contains(QStringLiteral("CProfileDocument::WriteAttribute"))) << qPrintable(doc.LastTrace());
 }
 
 TEST_F(ProfileDocumentTest, AnErrorOfTheDataModelIsShownTracedAndFails)
