@@ -1,4 +1,5 @@
 #include "views/FormFactory.h"
+#include "views/AudioSettingView.h"
 #include "views/PlaceholderForm.h"
 #include "views/RadioInfoView.h"
 
@@ -17,6 +18,7 @@ CFormView *CreateForm(FormKind kind, CProfileDocument &document, int position, Q
 {
     switch (kind) {
     case FormKind::RadioInfo: return Made(new CRadioInfoView(document, position, parent));
+    case FormKind::AudioSettings: return Made(new CAudioSettingView(document, position, parent));
     default: return new CPlaceholderForm(kind, document, position, parent);
     }
 }
