@@ -3,6 +3,7 @@
 
   toolbar.png, toolbar_disabled.png   twelve 17 x 17 pictures in a row
   tree.png                            eleven 25 x 20 pictures in a row
+  add.png                             one 16 x 16 picture (the channels form's Add)
   tarncps-48.png, tarncps-256.png     the program's icon, square
 
 Every picture is 8-bit RGBA (the program draws them on its own ground, so the
@@ -31,6 +32,7 @@ STRIPS = [
     ("src/app/resources/toolbar.png", 17, 17, 12),
     ("src/app/resources/toolbar_disabled.png", 17, 17, 12),
     ("src/app/resources/tree.png", 25, 20, 11),
+    ("src/app/resources/add.png", 16, 16, 1),
 ]
 ICONS = [("installation/desktop/tarncps-48.png", 48), ("installation/desktop/tarncps-256.png", 256)]
 # Tree images that get the channel number drawn over x 8-22 (a 12-pixel font,
@@ -40,7 +42,7 @@ NUMBER_AREA = (8, 22, 5, 15)
 # The aliases the program loads as :/bitmaps/<alias>.
 # A picture shows at least this many pixels at half opacity or more.
 MINIMUM_SHOWN = 8
-RESOURCES = ["toolbar.png", "toolbar_disabled.png", "tree.png", "tarncps.png"]
+RESOURCES = ["toolbar.png", "toolbar_disabled.png", "tree.png", "add.png", "tarncps.png"]
 
 
 class Picture:
@@ -216,6 +218,7 @@ def make_repo(root, overrides):
         "src/app/resources/toolbar.png": (204, 17, good_pixel(17, 17, (200, 40, 40, 255))),
         "src/app/resources/toolbar_disabled.png": (204, 17, good_pixel(17, 17, (190, 190, 190, 180))),
         "src/app/resources/tree.png": (275, 20, good_pixel(25, 20, (220, 240, 220, 255))),
+        "src/app/resources/add.png": (16, 16, good_pixel(16, 16, (30, 150, 40, 255))),
         "installation/desktop/tarncps-48.png": (48, 48, good_pixel(48, 48, (60, 60, 60, 255))),
         "installation/desktop/tarncps-256.png": (256, 256, good_pixel(256, 256, (60, 60, 60, 255))),
     }
@@ -225,7 +228,7 @@ def make_repo(root, overrides):
         write_png(os.path.join(root, path), *spec)
     entries = "".join(f'<file alias="{a}">{p}</file>' for a, p in [
         ("toolbar.png", "resources/toolbar.png"), ("toolbar_disabled.png", "resources/toolbar_disabled.png"),
-        ("tree.png", "resources/tree.png"), ("tarncps.png", "../../installation/desktop/tarncps-256.png")])
+        ("tree.png", "resources/tree.png"), ("add.png", "resources/add.png"), ("tarncps.png", "../../installation/desktop/tarncps-256.png")])
     with open(os.path.join(root, "src/app/resources.qrc"), "w") as f:
         f.write(f'<RCC version="1.0"><qresource prefix="/bitmaps">{entries}</qresource></RCC>')
 

@@ -74,6 +74,13 @@ void CChildFrame::CreateForm(FormKind kind, int position)
     // The new form takes the old one's place (or the place held for it);
     // the old one goes once it is out of the pane.
     m_form = ::CreateForm(kind, m_document.Profile(), position, nullptr);
+    // What a hint asks for may replace the form that sent it (the tree
+    // selects the channel it added), so it is done once the form's own
+    // handling of the click is over.
+    connect(m_form, &CFormView::NotifyViewsRequested, this,
+            [this, sender = QPointer<CFormView>(m_form)](quint32 hint) { NotifyViews(sender, hint); },
+            Qt::QueuedConnection);
+    connect(m_form, &CFormView::EditCommandsCleared, m_tree, &CTarnCPSTreeView::ClearCommandState);
     if (m_help) {
         m_help->Navigate(QUrl());
         connect(m_form, &CFormView::HelpPageRequested, m_help,
@@ -130,6 +137,10 @@ void CChildFrame::ToggleHelpPane()
 
 void CChildFrame::NotifyViews(QObject *sender, quint32 hint)
 {
+    // The tree first; when it adds a channel it replaces the form, and the
+    // form shown by then hears the hint.
+    if (m_tree != sender)
+        m_tree->OnUpdate(sender, hint);
     if (m_form && m_form != sender)
         m_form->OnUpdate(sender, hint);
 }

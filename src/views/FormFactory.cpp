@@ -1,5 +1,6 @@
 #include "views/FormFactory.h"
 #include "views/AudioSettingView.h"
+#include "views/ChannelsView.h"
 #include "views/PlaceholderForm.h"
 #include "views/RadioInfoView.h"
 
@@ -19,6 +20,7 @@ CFormView *CreateForm(FormKind kind, CProfileDocument &document, int position, Q
     switch (kind) {
     case FormKind::RadioInfo: return Made(new CRadioInfoView(document, position, parent));
     case FormKind::AudioSettings: return Made(new CAudioSettingView(document, position, parent));
+    case FormKind::Channels: return Made(new CChannelsView(document, position, parent));
     default: return new CPlaceholderForm(kind, document, position, parent);
     }
 }

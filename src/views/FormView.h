@@ -53,6 +53,13 @@ public:
 signals:
     // The help page of the control that now has the focus (empty: none).
     void HelpPageRequested(const QString &page);
+    // An update hint (UpdateHint.h) for the other views of the document; the
+    // frame hands it on, to the navigation tree among them.
+    void NotifyViewsRequested(quint32 hint);
+    // The user has left the tree for the form: the Edit menu's Add, Delete
+    // and Rename, which act on the tree's selection, are off until the tree
+    // has the focus again.
+    void EditCommandsCleared();
 
 private:
     FormKind m_kind;

@@ -4,6 +4,7 @@
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 #include "settings/UserPrompt.h"
+#include "views/UpdateHint.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -517,6 +518,18 @@ void CTarnCPSTreeView::focusOutEvent(QFocusEvent *event)
     if (QWidget *next = QApplication::focusWidget(); next && isAncestorOf(next))
         return;
     SetCommandState(false, false, false);
+}
+
+void CTarnCPSTreeView::ClearCommandState()
+{
+    if (!hasFocus())
+        SetCommandState(false, false, false);
+}
+
+void CTarnCPSTreeView::OnUpdate(QObject *, quint32 hint)
+{
+    if (UpdateHint::ActionOf(hint) == UpdateHint::Add)
+        AddNewItem(UpdateHint::NodeTypeOf(hint));
 }
 
 // ---------------------------------------------------------------------------

@@ -47,6 +47,15 @@ public:
     bool CanDelete() const { return m_canDelete; }
     bool CanRename() const { return m_canRename; }
 
+    // Switches Add, Delete and Rename off unless the tree holds the focus
+    // (then they are the tree's as it is): a form the user went into says
+    // so, whichever way the focus went.
+    void ClearCommandState();
+    // An update hint (UpdateHint.h) from another view of the document: an
+    // Add for the Channels node adds a channel as AddNewItem does; every
+    // other hint changes nothing here.
+    void OnUpdate(QObject *sender, quint32 hint);
+
     // Adds a channel when nodeType names the Channels node; the new channel's
     // node is selected and RenameRequested asks the form for its name.
     void AddNewItem(int nodeType = static_cast<int>(ProfileNode::Channels));
