@@ -16,11 +16,17 @@ whole screen with ImageMagick's `import -window root`:
                       File > New (Ctrl+N)
   read-progress.png   Device > Read (Ctrl+R) from the radio simulator, sending
                       at the cable's pace, while the progress dialog shows
+  audio-settings-zr4400-rotary.png
+                      the rotary template's Audio Settings, chosen in the tree
+  channels-zr4400-rotary.png
+                      the Channels overview of the rotary template with three
+                      of its four channels in use (so Add is offered)
 
 Needs the Debian packages xvfb, xauth, dbus, python3-pyatspi, xdotool,
 x11-utils and imagemagick (scripts/packages.sh), and Debian's python3.
 
-Usage: tools/take_screenshots.py [--build-dir BUILD] [--out DIR]
+Usage: tools/take_screenshots.py [--build-dir BUILD] [--out DIR] [--only NAME ...]
+  --only takes just the named pictures (file names as above).
 """
 
 import argparse
@@ -32,6 +38,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
 APP_NAME = "ZR4400 & ZR4480 Distributor CPS"
 USER_CONFIG = "Velmora/Tarn QX Dealer Asia CPS.conf"
 DISPLAY_MODEL = "ZR4480 UHF 16CH Display (ZRD51610).ra9"
@@ -49,7 +56,8 @@ def outer(args):
         os.makedirs(args.out, exist_ok=True)
         run = subprocess.Popen(["dbus-run-session", "--", "xvfb-run", "-a", "-f", os.path.join(work, "Xauthority"),
                                 "-s", "-screen 0 1280x800x24", sys.executable, os.path.abspath(__file__),
-                                "--inner", "--prefix", prefix, "--work", work, "--out", os.path.abspath(args.out)],
+                                "--inner", "--prefix", prefix, "--work", work, "--out", os.path.abspath(args.out)]
+                               + (["--only"] + args.only if args.only else []),
                                env=dict(os.environ, TMPDIR=work), start_new_session=True)
         try:
             return run.wait()
@@ -155,23 +163,28 @@ def grab(out, name, crop=None, settle=1.0):
     print("took %s" % name)
 
 
-def inner(args):
-    prefix, work, out = args.prefix, args.work, args.out
-    templates = os.path.join(prefix, "share", "tarncps", "profiletemplate")
-
+def shoot_main_windows(prefix, work, out, wanted):
     for language, name in (("English", "main-window-english.png"), ("German", "main-window-german.png")):
+        if not wanted(name) and not (language == "English" and wanted("toolbar.png")):
+            continue
         session = Session(prefix, work, language=language)
         try:
-            if language == "English":
+            if language == "English" and wanted("toolbar.png"):
                 grab(out, "toolbar.png", crop="640x70+0+0")
-            # The menu opens on its first enabled entry; Up wraps to Language.
-            session.keys(EDIT_MENU_KEY[language], "Up", "Right")
-            grab(out, name)
+            if wanted(name):
+                # The menu opens on its first enabled entry; Up wraps to Language.
+                session.keys(EDIT_MENU_KEY[language], "Up", "Right")
+                grab(out, name)
         finally:
             session.close()
 
+
+def shoot_profiles(prefix, work, out, wanted):
+    templates = os.path.join(prefix, "share", "tarncps", "profiletemplate")
     for template, name in ((DISPLAY_MODEL, "profile-zr4480-display.png"),
                            (ROTARY_MODEL, "profile-zr4400-rotary.png")):
+        if not wanted(name):
+            continue
         session = Session(prefix, work, files=[os.path.join(templates, template)])
         try:
             session.wait("the profile's title", lambda: session.find("frame", lambda title: template in title))
@@ -179,6 +192,10 @@ def inner(args):
         finally:
             session.close()
 
+
+def shoot_new_profile(prefix, work, out, wanted):
+    if not wanted("new-profile-dialog.png"):
+        return
     session = Session(prefix, work)
     try:
         session.keys("ctrl+n")
@@ -187,6 +204,10 @@ def inner(args):
     finally:
         session.close()
 
+
+def shoot_read_progress(prefix, work, out, wanted):
+    if not wanted("read-progress.png"):
+        return
     session = Session(prefix, work, cable=True)
     try:
         session.wait("the cable pane to read 'USB Cable Connected'",
@@ -199,6 +220,50 @@ def inner(args):
         grab(out, "read-progress.png", settle=0)
     finally:
         session.close()
+
+
+def shoot_forms(prefix, work, out, wanted):
+    """Forms chosen in the tree with the keyboard: the tree has the focus and
+    the root selected when a profile opens, and its nodes are the root,
+    General Settings, Audio Settings, Buttons, RF Frequency, Channels, ..."""
+    import make_profile_file
+    templates = os.path.join(prefix, "share", "tarncps", "profiletemplate")
+    rotary = os.path.join(templates, ROTARY_MODEL)
+    # Three of the rotary template's four channels in use.
+    with open(rotary, "rb") as f:
+        text = make_profile_file.decode(f.read())
+    three = os.path.join(work, "three-channels", ROTARY_MODEL)
+    os.makedirs(os.path.dirname(three))
+    with open(three, "wb") as f:
+        f.write(make_profile_file.encode(text.replace('numberChannels="4"', 'numberChannels="3"', 1)))
+
+    shots = (
+        ("audio-settings-zr4400-rotary.png", rotary, 2, "the Audio Settings form",
+         lambda session: session.find("label", lambda name: name == "Audio Settings", session.frame)),
+        ("channels-zr4400-rotary.png", three, 5, "the Channels form's Add button",
+         lambda session: session.find("push button", lambda name: name == "Add Channel", session.frame)),
+    )
+    for name, profile, downs, what, probe in shots:
+        if not wanted(name):
+            continue
+        session = Session(prefix, work, files=[profile])
+        try:
+            session.wait("the profile's title", lambda: session.find("frame", lambda title: ROTARY_MODEL in title))
+            session.keys(*["Down"] * downs)
+            session.wait(what, lambda: probe(session))
+            grab(out, name)
+        finally:
+            session.close()
+
+
+def inner(args):
+    only = set(args.only or [])
+
+    def wanted(name):
+        return not only or name in only
+
+    for shoot in (shoot_main_windows, shoot_profiles, shoot_new_profile, shoot_read_progress, shoot_forms):
+        shoot(args.prefix, args.work, args.out, wanted)
     return 0
 
 
@@ -206,6 +271,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build-dir", default=os.path.join(ROOT, "build"))
     parser.add_argument("--out", default=os.path.join(ROOT, "docs", "screenshots"))
+    parser.add_argument("--only", nargs="+", metavar="NAME", help="take only these pictures")
     parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--prefix", help=argparse.SUPPRESS)
     parser.add_argument("--work", help=argparse.SUPPRESS)
