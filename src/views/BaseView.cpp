@@ -63,6 +63,11 @@ CBaseView::CBaseView(FormKind kind, CProfileDocument &document, int position, st
         surface->setPalette(palette);
     }
     m_page->installEventFilter(this);
+    // The width the form is laid out for is the viewport's. A form is made
+    // hidden and sized before it is shown, and the scroll area sizes its
+    // viewport only once it is shown itself: the layout follows the
+    // viewport, not the form.
+    m_scroll->viewport()->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
     connect(&document, &CProfileDocument::Changed, this, &CBaseView::OnDocumentChanged);
 }
@@ -174,8 +179,8 @@ void CBaseView::LayOut()
 void CBaseView::resizeEvent(QResizeEvent *event)
 {
     CFormView::resizeEvent(event);
+    // The viewport's resize that follows lays the form out.
     m_scroll->setGeometry(rect());
-    LayOut();
 }
 
 void CBaseView::ApplyVisibleSetting(const QString &pageName)
@@ -259,16 +264,26 @@ void CBaseView::FilterNumericInput(QLineEdit *field, bool allowDecimal, int char
     field->setCursorPosition(filtered.caret);
 }
 
-bool CBaseView::WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value)
+bool CBaseView::WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value,
+                               EditResult *outcome)
 {
-    // The form's own write comes back as a change of the document: the
-    // controls already show it, so it is not read back meanwhile.
-    m_reading = true;
-    const EditResult result = Document().WriteAttribute(item, name, value);
-    m_reading = false;
+    const EditResult result = StoreAttribute(item, name, value);
+    if (outcome)
+        *outcome = result;
     if (!result.Succeeded())
         ReadBack();
     return result.Succeeded();
+}
+
+EditResult CBaseView::StoreAttribute(const CDataItem &item, const QString &name, const QVariant &value)
+{
+    // The form's own write comes back as a change of the document: the
+    // controls already show it, so it is not read back meanwhile.
+    const bool wasReading = m_reading;
+    m_reading = true;
+    const EditResult result = Document().WriteAttribute(item, name, value);
+    m_reading = wasReading;
+    return result;
 }
 
 void CBaseView::ReadBack()
@@ -304,10 +319,11 @@ void CBaseView::OnRenameRequest(int nodeType)
 void CBaseView::RequestRefocus(QWidget *field)
 {
     QPointer<QWidget> target(field);
-    QTimer::singleShot(0, this, [this, target] {
+    const int id = field ? field->property(kIdProperty).toInt() : 0;
+    QTimer::singleShot(0, this, [this, target, id] {
         if (target)
             target->setFocus();
-        OnEditFocusRequest(RefocusRequest, 0);
+        OnEditFocusRequest(RefocusRequest, id);
     });
 }
 
@@ -321,6 +337,10 @@ void CBaseView::focusInEvent(QFocusEvent *event)
 
 bool CBaseView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        LayOut();
+        return false;
+    }
     if (watched == m_page && event->type() == QEvent::MouseButtonPress) {
         // A click on an empty part of the form takes the focus from the field
         // being edited, which then stores its entry.
