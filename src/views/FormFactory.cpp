@@ -1,6 +1,9 @@
 #include "views/FormFactory.h"
+#include "views/CustomizedDPLView.h"
+#include "views/CustomizedPLView.h"
 #include "views/PlaceholderForm.h"
 #include "views/RadioInfoView.h"
+#include "views/ScanView.h"
 
 namespace {
 
@@ -17,6 +20,9 @@ CFormView *CreateForm(FormKind kind, CProfileDocument &document, int position, Q
 {
     switch (kind) {
     case FormKind::RadioInfo: return Made(new CRadioInfoView(document, position, parent));
+    case FormKind::ScanList: return Made(new CScanView(document, position, parent));
+    case FormKind::CustomizedPL: return Made(new CCustomizedPLView(document, position, parent));
+    case FormKind::CustomizedDPL: return Made(new CCustomizedDPLView(document, position, parent));
     default: return new CPlaceholderForm(kind, document, position, parent);
     }
 }
