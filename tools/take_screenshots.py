@@ -16,11 +16,15 @@ whole screen with ImageMagick's `import -window root`:
                       File > New (Ctrl+N)
   read-progress.png   Device > Read (Ctrl+R) from the radio simulator, sending
                       at the cable's pace, while the progress dialog shows
+  scan-list-zr4480-display.png, customized-pl-zr4480-display.png,
+  customized-dpl-zr4480-display.png
+                      the display model's scan list (some channels left out
+                      of it) and customised code forms, chosen in the tree
 
 Needs the Debian packages xvfb, xauth, dbus, python3-pyatspi, xdotool,
 x11-utils and imagemagick (scripts/packages.sh), and Debian's python3.
 
-Usage: tools/take_screenshots.py [--build-dir BUILD] [--out DIR]
+Usage: tools/take_screenshots.py [--build-dir BUILD] [--out DIR] [--only forms]
 """
 
 import argparse
@@ -49,7 +53,8 @@ def outer(args):
         os.makedirs(args.out, exist_ok=True)
         run = subprocess.Popen(["dbus-run-session", "--", "xvfb-run", "-a", "-f", os.path.join(work, "Xauthority"),
                                 "-s", "-screen 0 1280x800x24", sys.executable, os.path.abspath(__file__),
-                                "--inner", "--prefix", prefix, "--work", work, "--out", os.path.abspath(args.out)],
+                                "--inner", "--prefix", prefix, "--work", work, "--out", os.path.abspath(args.out)]
+                               + (["--only", args.only] if args.only else []),
                                env=dict(os.environ, TMPDIR=work), start_new_session=True)
         try:
             return run.wait()
@@ -155,9 +160,46 @@ def grab(out, name, crop=None, settle=1.0):
     print("took %s" % name)
 
 
+def forms(prefix, work, out):
+    """The forms at the end of the display model's tree, from the last up."""
+    source = os.path.join(ROOT, "installation", "templates", DISPLAY_MODEL.replace(".ra9", ".xml"))
+    with open(source, encoding="utf-8") as f:
+        text = f.read()
+    # A scan list with channels on both sides: CH03, CH05 and the repeater
+    # channels left out.
+    for name in ("CH03", "CH05", "RPT1", "RPT2", "RPT3", "RPT4"):
+        marker = 'name="%s"' % name
+        start = text.index(marker)
+        end = text.index("/>", start)
+        text = text[:start] + text[start:end].replace('in_scanlist="1"', 'in_scanlist="0"') + text[end:]
+    plain = os.path.join(work, "scan-list.xml")
+    profile = os.path.join(work, "Scan List.ra9")
+    with open(plain, "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+    subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make_profile_file.py"), plain, profile], check=True)
+
+    session = Session(prefix, work, files=[profile])
+    try:
+        session.wait("the profile's title", lambda: session.find("frame", lambda title: "Scan List.ra9" in title))
+        session.keys("End")
+        session.wait("the customised DPL form", lambda: session.find("label", lambda text: text == "PL Code 219 (OCT)"))
+        grab(out, "customized-dpl-zr4480-display.png")
+        session.keys("Up")
+        session.wait("the customised PL form", lambda: session.find("label", lambda text: text == "PL Code 129 (Hz)"))
+        grab(out, "customized-pl-zr4480-display.png")
+        session.keys("Up")
+        session.wait("the scan list form", lambda: session.find("push button", lambda text: "Add" in text))
+        grab(out, "scan-list-zr4480-display.png")
+    finally:
+        session.close()
+
+
 def inner(args):
     prefix, work, out = args.prefix, args.work, args.out
     templates = os.path.join(prefix, "share", "tarncps", "profiletemplate")
+    if args.only == "forms":
+        forms(prefix, work, out)
+        return 0
 
     for language, name in (("English", "main-window-english.png"), ("German", "main-window-german.png")):
         session = Session(prefix, work, language=language)
@@ -199,6 +241,8 @@ def inner(args):
         grab(out, "read-progress.png", settle=0)
     finally:
         session.close()
+
+    forms(prefix, work, out)
     return 0
 
 
@@ -206,6 +250,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--build-dir", default=os.path.join(ROOT, "build"))
     parser.add_argument("--out", default=os.path.join(ROOT, "docs", "screenshots"))
+    parser.add_argument("--only", choices=["forms"], help="take only the forms' pictures")
     parser.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
     parser.add_argument("--prefix", help=argparse.SUPPRESS)
     parser.add_argument("--work", help=argparse.SUPPRESS)
