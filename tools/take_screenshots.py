@@ -21,6 +21,10 @@ whole screen with ImageMagick's `import -window root`:
   channels-zr4400-rotary.png
                       the Channels overview of the rotary template with three
                       of its four channels in use (so Add is offered)
+  scan-list-zr4480-display.png, customized-pl-zr4480-display.png,
+  customized-dpl-zr4480-display.png
+                      the display model's scan list (some channels left out
+                      of it) and customised code forms, chosen in the tree
 
 Needs the Debian packages xvfb, xauth, dbus, python3-pyatspi, xdotool,
 x11-utils and imagemagick (scripts/packages.sh), and Debian's python3.
@@ -163,6 +167,46 @@ def grab(out, name, crop=None, settle=1.0):
     print("took %s" % name)
 
 
+def shoot_display_forms(prefix, work, out, wanted):
+    """The forms at the end of the display model's tree, from the last up."""
+    names = ("customized-dpl-zr4480-display.png", "customized-pl-zr4480-display.png", "scan-list-zr4480-display.png")
+    if not any(wanted(name) for name in names):
+        return
+    source = os.path.join(ROOT, "installation", "templates", DISPLAY_MODEL.replace(".ra9", ".xml"))
+    with open(source, encoding="utf-8") as f:
+        text = f.read()
+    # A scan list with channels on both sides: CH03, CH05 and the repeater
+    # channels left out.
+    for name in ("CH03", "CH05", "RPT1", "RPT2", "RPT3", "RPT4"):
+        marker = 'name="%s"' % name
+        start = text.index(marker)
+        end = text.index("/>", start)
+        text = text[:start] + text[start:end].replace('in_scanlist="1"', 'in_scanlist="0"') + text[end:]
+    plain = os.path.join(work, "scan-list.xml")
+    profile = os.path.join(work, "Scan List.ra9")
+    with open(plain, "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+    subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make_profile_file.py"), plain, profile], check=True)
+
+    session = Session(prefix, work, files=[profile])
+    try:
+        session.wait("the profile's title", lambda: session.find("frame", lambda title: "Scan List.ra9" in title))
+        session.keys("End")
+        session.wait("the customised DPL form", lambda: session.find("label", lambda text: text == "PL Code 219 (OCT)"))
+        if wanted(names[0]):
+            grab(out, names[0])
+        session.keys("Up")
+        session.wait("the customised PL form", lambda: session.find("label", lambda text: text == "PL Code 129 (Hz)"))
+        if wanted(names[1]):
+            grab(out, names[1])
+        session.keys("Up")
+        session.wait("the scan list form", lambda: session.find("push button", lambda text: "Add" in text))
+        if wanted(names[2]):
+            grab(out, names[2])
+    finally:
+        session.close()
+
+
 def shoot_main_windows(prefix, work, out, wanted):
     for language, name in (("English", "main-window-english.png"), ("German", "main-window-german.png")):
         if not wanted(name) and not (language == "English" and wanted("toolbar.png")):
@@ -262,7 +306,8 @@ def inner(args):
     def wanted(name):
         return not only or name in only
 
-    for shoot in (shoot_main_windows, shoot_profiles, shoot_new_profile, shoot_read_progress, shoot_forms):
+    for shoot in (shoot_main_windows, shoot_profiles, shoot_new_profile, shoot_read_progress, shoot_forms,
+                  shoot_display_forms):
         shoot(args.prefix, args.work, args.out, wanted)
     return 0
 

@@ -63,9 +63,10 @@ CBaseView::CBaseView(FormKind kind, CProfileDocument &document, int position, st
         surface->setPalette(palette);
     }
     m_page->installEventFilter(this);
-    // The layout follows the width the page is shown in. The pane's own
-    // resize is not enough: a form resized before it is shown hands the size
-    // on to the scroll area only when that is shown, after the form's resize.
+    // The width the form is laid out for is the viewport's. A form is made
+    // hidden and sized before it is shown, and the scroll area sizes its
+    // viewport only once it is shown itself: the layout follows the
+    // viewport, not the form.
     m_scroll->viewport()->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
     connect(&document, &CProfileDocument::Changed, this, &CBaseView::OnDocumentChanged);
@@ -280,22 +281,41 @@ void CBaseView::FilterNumericInput(QLineEdit *field, bool allowDecimal, int char
     field->setCursorPosition(filtered.caret);
 }
 
-bool CBaseView::WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value)
+bool CBaseView::WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value,
+                               EditResult *outcome)
 {
-    return WriteAttribute(item, name, value, WriteOptions{});
+    const EditResult result = StoreAttribute(item, name, value);
+    if (outcome)
+        *outcome = result;
+    if (!result.Succeeded())
+        ReadBack();
+    return result.Succeeded();
 }
 
 bool CBaseView::WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value,
                                const WriteOptions &options)
 {
-    // The form's own write comes back as a change of the document: the
-    // controls already show it, so it is not read back meanwhile.
-    m_reading = true;
-    const EditResult result = Document().WriteAttribute(item, name, value, options);
-    m_reading = false;
+    const EditResult result = StoreAttribute(item, name, value, options);
     if (!result.Succeeded())
         ReadBack();
     return result.Succeeded();
+}
+
+EditResult CBaseView::StoreAttribute(const CDataItem &item, const QString &name, const QVariant &value)
+{
+    return StoreAttribute(item, name, value, WriteOptions{});
+}
+
+EditResult CBaseView::StoreAttribute(const CDataItem &item, const QString &name, const QVariant &value,
+                                     const WriteOptions &options)
+{
+    // The form's own write comes back as a change of the document: the
+    // controls already show it, so it is not read back meanwhile.
+    const bool wasReading = m_reading;
+    m_reading = true;
+    const EditResult result = Document().WriteAttribute(item, name, value, options);
+    m_reading = wasReading;
+    return result;
 }
 
 void CBaseView::ReadBack()
@@ -331,10 +351,11 @@ void CBaseView::OnRenameRequest(int nodeType)
 void CBaseView::RequestRefocus(QWidget *field)
 {
     QPointer<QWidget> target(field);
-    QTimer::singleShot(0, this, [this, target] {
+    const int id = field ? field->property(kIdProperty).toInt() : 0;
+    QTimer::singleShot(0, this, [this, target, id] {
         if (target)
             target->setFocus();
-        OnEditFocusRequest(RefocusRequest, 0);
+        OnEditFocusRequest(RefocusRequest, id);
     });
 }
 

@@ -80,7 +80,9 @@ public:
     enum FormMessage : int { RefocusRequest = 0x40A, RenameRequest = 0x40D };
     virtual void OnEditFocusRequest(int message, int argument);
     void OnRenameRequest(int nodeType) override;
-    // Posts the re-focus request for a field the form has just rejected.
+    // Posts the re-focus request for a field the form has just rejected: the
+    // field gets the focus back, then OnEditFocusRequest(RefocusRequest, its
+    // identifier).
     void RequestRefocus(QWidget *field);
 
 protected:
@@ -94,12 +96,20 @@ protected:
     // Writes a value the user chose through the document's write protocol
     // and shows the outcome: true when it is stored (or was already); false
     // after the refusal's message, with every control put back to what the
-    // profile holds.
-    bool WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value);
+    // profile holds. `outcome`, when given, receives the document's answer
+    // (whether a message was shown, and which).
+    bool WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value,
+                        EditResult *outcome = nullptr);
     // The same with the document's write options (a form that writes every
     // choice, or shows one message for every refusal).
     bool WriteAttribute(const CDataItem &item, const QString &name, const QVariant &value,
                         const WriteOptions &options);
+    // The same write, but the controls keep what they show whatever the
+    // answer: for a form that leaves a refused entry in its field for the
+    // user to correct.
+    EditResult StoreAttribute(const CDataItem &item, const QString &name, const QVariant &value,
+                              const WriteOptions &options);
+    EditResult StoreAttribute(const CDataItem &item, const QString &name, const QVariant &value);
     // Reads the profile into the controls again (LoadData) without their
     // change signals firing: nothing read back is taken for a user's change.
     void ReadBack();

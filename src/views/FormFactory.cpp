@@ -1,8 +1,11 @@
 #include "views/FormFactory.h"
 #include "views/AudioSettingView.h"
 #include "views/ChannelsView.h"
+#include "views/CustomizedDPLView.h"
+#include "views/CustomizedPLView.h"
 #include "views/PlaceholderForm.h"
 #include "views/RadioInfoView.h"
+#include "views/ScanView.h"
 
 namespace {
 
@@ -21,6 +24,9 @@ CFormView *CreateForm(FormKind kind, CProfileDocument &document, int position, Q
     case FormKind::RadioInfo: return Made(new CRadioInfoView(document, position, parent));
     case FormKind::AudioSettings: return Made(new CAudioSettingView(document, position, parent));
     case FormKind::Channels: return Made(new CChannelsView(document, position, parent));
+    case FormKind::ScanList: return Made(new CScanView(document, position, parent));
+    case FormKind::CustomizedPL: return Made(new CCustomizedPLView(document, position, parent));
+    case FormKind::CustomizedDPL: return Made(new CCustomizedDPLView(document, position, parent));
     default: return new CPlaceholderForm(kind, document, position, parent);
     }
 }
