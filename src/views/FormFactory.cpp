@@ -1,6 +1,7 @@
 #include "views/FormFactory.h"
 #include "views/AudioSettingView.h"
 #include "views/ChannelsView.h"
+#include "views/ChannelView.h"
 #include "views/FrequencyView.h"
 #include "views/PlaceholderForm.h"
 #include "views/RadioInfoView.h"
@@ -22,6 +23,7 @@ CFormView *CreateForm(FormKind kind, CProfileDocument &document, int position, Q
     case FormKind::RadioInfo: return Made(new CRadioInfoView(document, position, parent));
     case FormKind::AudioSettings: return Made(new CAudioSettingView(document, position, parent));
     case FormKind::Channels: return Made(new CChannelsView(document, position, parent));
+    case FormKind::Channel: return Made(new CChannelView(document, position, parent));
     case FormKind::RFFrequency: return Made(new CFrequencyView(document, position, parent));
     default: return new CPlaceholderForm(kind, document, position, parent);
     }

@@ -49,6 +49,9 @@ CFrequencyView::CFrequencyView(CProfileDocument &document, int position, QWidget
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+    list->setWordWrap(false);
+    list->setTextElideMode(Qt::ElideRight);
     list->horizontalHeader()->setHighlightSections(false);
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     list->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"));
@@ -152,16 +155,16 @@ bool CFrequencyView::CompanderColumnShown() const
 
 void CFrequencyView::SizeColumns()
 {
-    // Index and frequency share a third of the list; bandwidth and power
-    // (and the narrower compander) share the rest.
+    // The index and the frequency take what their texts need; the class
+    // texts are long and share the rest (the compander's short ones less).
     QTableWidget *list = m_ui->list;
     const int width = list->viewport()->width();
     const int index = std::min(50, width / 8);
-    const int third = width / 3;
+    const int frequency = std::min(list->fontMetrics().horizontalAdvance(QStringLiteral("0000.000000")) + 24, width / 4);
     list->setColumnWidth(IndexColumn, index);
-    list->setColumnWidth(FrequencyColumn, std::max(0, third - index));
-    const int companderWidth = CompanderColumnShown() ? std::max(60, width / 8) : 0;
-    const int rest = std::max(0, width - third - companderWidth);
+    list->setColumnWidth(FrequencyColumn, frequency);
+    const int companderWidth = CompanderColumnShown() ? std::max(100, width / 8) : 0;
+    const int rest = std::max(0, width - index - frequency - companderWidth);
     list->setColumnWidth(BandwidthColumn, rest / 2);
     list->setColumnWidth(PowerColumn, rest - rest / 2);
     if (CompanderColumnShown())

@@ -64,6 +64,11 @@ protected:
 
     void TearDown() override
     {
+        // TARN_FORM_PICTURES=folder keeps a picture of each test's last form.
+        if (const QString folder = qEnvironmentVariable("TARN_FORM_PICTURES"); !folder.isEmpty() && window)
+            window->grab().save(folder + QLatin1Char('/')
+                                + QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                + QStringLiteral(".png"));
         EXPECT_TRUE(prompt.texts.isEmpty()) << "not expected: " << qPrintable(prompt.texts.join(QLatin1Char('\n')));
         window.reset();
         UnloadLanguageResource();
@@ -99,7 +104,7 @@ protected:
 
     // The form as the profile window shows it, beside a stand-in for the
     // tree; the window active and the focus in the stand-in.
-    void Show(FormKind kind)
+    void Show(FormKind kind, int position = 0)
     {
         window.reset();
         window = std::make_unique<QWidget>();
@@ -107,10 +112,10 @@ protected:
         outside = new QLineEdit(window.get());
         outside->setAccessibleName(QStringLiteral("Navigation"));
         layout->addWidget(outside);
-        form = qobject_cast<CBaseView *>(CreateForm(kind, doc, 0, window.get()));
+        form = qobject_cast<CBaseView *>(CreateForm(kind, doc, position, window.get()));
         ASSERT_TRUE(form);
         layout->addWidget(form, 1);
-        window->resize(900, 560);
+        window->resize(900, 600);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
