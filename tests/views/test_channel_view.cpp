@@ -155,6 +155,15 @@ TEST_F(ChannelViewTest, OpeningAnOutOfRangeListChoosesARealFrequency)
     EXPECT_FALSE(Entries(1016).contains(kOutOfRange));
 }
 
+TEST_F(ChannelViewTest, FrequenciesAndBandwidthsUseTheDecimalSeparatorOfTheLanguage)
+{
+    Open(kDisplay);
+    CAppContext::Instance().SetDecimalSeparator(QStringLiteral(","));
+    ShowChannel(0);
+    EXPECT_EQ(List(1016)->currentText(), "1 - 461,025000");
+    EXPECT_EQ(Entries(1018), QStringList({"12,5", "25"}));
+}
+
 // ---------------------------------------------------------------------------
 // Frequencies bring their classes
 
@@ -315,6 +324,7 @@ TEST_F(ChannelViewTest, TheNameIsStoredWhenTheFocusMovesOnWithinTheForm)
         {"   ", "CH05", {}},
         {"ab~", "CH05", Texts({Msg::ChannelNameCharacters})},
         {"CH06", "CH05", Texts({Msg::ChannelNameExists})},
+        {"CH\u20ac1", "CH05", Texts({Msg::ChannelNameCharacters})}, // not a character the radio shows
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -322,7 +332,11 @@ TEST_F(ChannelViewTest, TheNameIsStoredWhenTheFocusMovesOnWithinTheForm)
         ShowChannel(4);
         Name()->setFocus();
         Name()->selectAll();
-        QTest::keyClicks(Name(), QLatin1String(c.typed));
+        const QString typed = QString::fromUtf8(c.typed);
+        if (std::all_of(typed.begin(), typed.end(), [](QChar ch) { return ch.unicode() < 0x80; }))
+            QTest::keyClicks(Name(), typed);
+        else
+            Name()->insert(typed); // typed through an input method, as a key press cannot carry it
         List(1016)->setFocus(); // another control of the form
         Settle();
         EXPECT_EQ(Shown(), c.messages);
