@@ -12,6 +12,12 @@
 //                                from another item: the old form destroyed,
 //                                the new one made, filled, laid out and
 //                                painted (target <= 16 ms; median of 20)
+//   BM_SwitchToFrequencyForm99   the same for the RF frequency form of a
+//                                profile with 99 frequencies (target <= 16 ms)
+//   BM_AddFrequency              Save pressed on a typed frequency until its
+//                                row is in the list and painted, in a profile
+//                                of 79 frequencies with room for 99
+//                                (target <= 16 ms; median of 20)
 // `bench_windows --cycles N` runs the warm-up and N cycles alone, printing the
 // resident size as it goes, for a memory profiler to look at.
 //
@@ -28,6 +34,8 @@
 #include "app/MainFrame.h"
 #include "app/MenuLocalizer.h"
 #include "app/TarnCPSDoc.h"
+#include "model/ProfileFile.h"
+#include "settings/TextFile.h"
 #include "views/FormView.h"
 #include "settings/AppContext.h"
 #include "settings/Installation.h"
@@ -37,7 +45,11 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -129,10 +141,30 @@ public:
         frame->ShowMaximized();
         ready = WaitFor([this] { return frame->windowHandle() && frame->windowHandle()->isExposed(); });
 
+        const QString templatePath = QStringLiteral(TARN_STAGE_DIR "/profiletemplate/") + QString::fromLatin1(kTemplateName);
         profile = profiles.filePath(QString::fromLatin1(kTemplateName));
-        ready = ready
-            && QFile::copy(QStringLiteral(TARN_STAGE_DIR "/profiletemplate/") + QString::fromLatin1(kTemplateName),
-                           profile);
+        ready = ready && QFile::copy(templatePath, profile);
+        profile99 = profiles.filePath(QStringLiteral("99 frequencies.ra9"));
+        profile79 = profiles.filePath(QStringLiteral("79 frequencies.ra9"));
+        ready = ready && WithFrequencies(templatePath, 99, profile99) && WithFrequencies(templatePath, 79, profile79);
+    }
+
+    // The template with room for 99 frequencies and `count` of them, the
+    // added ones 25 kHz apart from 440 MHz on.
+    static bool WithFrequencies(const QString &templatePath, int count, const QString &path)
+    {
+        QString text;
+        if (!LoadTextFile(templatePath, text))
+            return false;
+        text.replace(QRegularExpression(QStringLiteral("max_valid_freqs=\"\\d+\"")),
+                     QStringLiteral("max_valid_freqs=\"99\""));
+        const int present = int(text.count(QStringLiteral("<frequency ")));
+        QString added;
+        for (int i = present; i < count; ++i)
+            added += QStringLiteral("<frequency freq=\"%1\" bandwidth=\"2\" power_level=\"3\" compander_lle_mode=\"2\"/>")
+                         .arg(440000000 + 25000 * i);
+        text.replace(QStringLiteral("</frequencies>"), added + QStringLiteral("</frequencies>"));
+        return WriteProfileFile(path, text);
     }
     ~Desktop()
     {
@@ -156,10 +188,11 @@ public:
 
     // Opens the profile and waits until its window is visible with the tree
     // filled and painted; nullptr when the open failed or a message came.
-    CDocumentWindow *OpenAndShow()
+    CDocumentWindow *OpenAndShow() { return OpenAndShow(profile); }
+    CDocumentWindow *OpenAndShow(const QString &path)
     {
         const int before = prompt.shown;
-        CDocumentWindow *window = frame->Documents().OpenDocumentFile(profile);
+        CDocumentWindow *window = frame->Documents().OpenDocumentFile(path);
         if (!window || prompt.shown != before)
             return nullptr;
         CTarnCPSTreeView *tree = window->Frame().Tree();
@@ -191,6 +224,8 @@ public:
     std::unique_ptr<CMainFrame> frame;
     CMenuLocalizer menus;
     QString profile;
+    QString profile99;
+    QString profile79;
     bool ready = false;
 
 private:
@@ -295,47 +330,58 @@ void BM_OpenCloseProfileMemory(benchmark::State &state)
 }
 BENCHMARK(BM_OpenCloseProfileMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Switches the pane of a profile window away and to the form of `kind`,
+// until the new form has painted; the time taken, or a negative value.
+double SwitchAndPaint(Desktop &desktop, CDocumentWindow &window, FormKind kind)
+{
+    CFormSwitcher &switcher = window.Document().Switcher();
+    const quint32 away = kind == FormKind::RadioInfo ? quint32(FormKind::Channels) : quint32(FormKind::RadioInfo);
+    switcher.SwitchForm(away);
+    QCoreApplication::processEvents();
+    PaintCounter painted;
+    const auto start = std::chrono::steady_clock::now();
+    switcher.SwitchForm(quint32(kind));
+    QList<QWidget *> parts = window.Frame().Form()->findChildren<QWidget *>();
+    parts << window.Frame().Form();
+    for (QWidget *part : parts)
+        part->installEventFilter(&painted);
+    const bool shown = Desktop::WaitFor([&] { return painted.paints > 0; });
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    for (QWidget *part : parts)
+        part->removeEventFilter(&painted);
+    return shown && desktop.prompt.shown == 0 ? elapsed.count() : -1.0;
+}
+
+template<typename Widget>
+Widget *FormControl(CDocumentWindow &window, int id)
+{
+    for (Widget *widget : window.Frame().Form()->findChildren<Widget *>())
+        if (widget->property("tarnId").toInt() == id)
+            return widget;
+    return nullptr;
+}
+
 // The form kinds the tree switches to, with a channel position where it counts.
 void BM_SwitchForm(benchmark::State &state)
 {
     Desktop &desktop = TheDesktop();
-    if (!desktop.ready) {
-        state.SkipWithError("the installation or the main window did not come up");
-        return;
-    }
     static QPointer<CDocumentWindow> window;
-    if (!window)
+    if (desktop.ready && !window)
         window = desktop.OpenAndShow();
     if (!window) {
-        state.SkipWithError("the profile window did not show");
+        state.SkipWithError("the installation, the main window or the profile window did not come up");
         return;
     }
     const auto kind = FormKind(state.range(0));
-    CFormSwitcher &switcher = window->Document().Switcher();
-    CChildFrame &frame = window->Frame();
-    const quint32 away = kind == FormKind::RadioInfo ? quint32(FormKind::Channels) : quint32(FormKind::RadioInfo);
     for (auto _ : state) {
-        switcher.SwitchForm(away);
-        QCoreApplication::processEvents();
-        PaintCounter painted;
-        const auto start = std::chrono::steady_clock::now();
-        switcher.SwitchForm(quint32(kind));
-        // The form's page and fields cover it: any of them painting counts.
-        QList<QWidget *> parts = frame.Form()->findChildren<QWidget *>();
-        parts << frame.Form();
-        for (QWidget *part : parts)
-            part->installEventFilter(&painted);
-        const bool shown = Desktop::WaitFor([&] { return painted.paints > 0; });
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        for (QWidget *part : parts)
-            part->removeEventFilter(&painted);
-        if (!shown || desktop.prompt.shown != 0) {
+        const double elapsed = SwitchAndPaint(desktop, *window, kind);
+        if (elapsed < 0) {
             state.SkipWithError("the form did not show, or a message came");
             break;
         }
-        state.SetIterationTime(elapsed.count());
+        state.SetIterationTime(elapsed);
         state.counters["target_ms"] = kSwitchTargetMs;
-        state.counters["of_target"] = elapsed.count() * 1000.0 / kSwitchTargetMs;
+        state.counters["of_target"] = elapsed * 1000.0 / kSwitchTargetMs;
     }
     state.SetLabel(FormPageName(kind).toStdString());
 }
@@ -347,6 +393,83 @@ BENCHMARK(BM_SwitchForm)
     ->Iterations(1)
     ->Repetitions(20)
     ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
+
+void BM_SwitchToFrequencyForm99(benchmark::State &state)
+{
+    Desktop &desktop = TheDesktop();
+    static QPointer<CDocumentWindow> window;
+    if (desktop.ready && !window)
+        window = desktop.OpenAndShow(desktop.profile99);
+    if (!window) {
+        state.SkipWithError("the profile of 99 frequencies did not show");
+        return;
+    }
+    for (auto _ : state) {
+        const double elapsed = SwitchAndPaint(desktop, *window, FormKind::RFFrequency);
+        auto *list = FormControl<QTableWidget>(*window, 1067);
+        if (elapsed < 0 || !list || list->rowCount() != 99) {
+            state.SkipWithError("the form did not show its 99 rows, or a message came");
+            break;
+        }
+        state.SetIterationTime(elapsed);
+        state.counters["target_ms"] = kSwitchTargetMs;
+        state.counters["of_target"] = elapsed * 1000.0 / kSwitchTargetMs;
+    }
+}
+BENCHMARK(BM_SwitchToFrequencyForm99)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
+
+void BM_AddFrequency(benchmark::State &state)
+{
+    Desktop &desktop = TheDesktop();
+    static QPointer<CDocumentWindow> window;
+    static int added = 0;
+    if (desktop.ready && !window) {
+        window = desktop.OpenAndShow(desktop.profile79);
+        if (window && SwitchAndPaint(desktop, *window, FormKind::RFFrequency) < 0)
+            window.clear();
+    }
+    if (!window) {
+        state.SkipWithError("the profile of 79 frequencies did not show its frequency form");
+        return;
+    }
+    auto *list = FormControl<QTableWidget>(*window, 1067);
+    auto *add = FormControl<QPushButton>(*window, 1041);
+    auto *entry = FormControl<QLineEdit>(*window, 1073);
+    for (auto _ : state) {
+        if (!list || !add || !entry) {
+            state.SkipWithError("the frequency form's controls are missing");
+            break;
+        }
+        add->click();
+        entry->setText(QStringLiteral("%1.5").arg(450 + added++));
+        const int rows = list->rowCount();
+        PaintCounter painted;
+        list->viewport()->installEventFilter(&painted);
+        const auto start = std::chrono::steady_clock::now();
+        add->click();
+        const bool shown = Desktop::WaitFor([&] { return list->rowCount() == rows + 1 && painted.paints > 0; });
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        list->viewport()->removeEventFilter(&painted);
+        if (!shown || desktop.prompt.shown != 0) {
+            state.SkipWithError("the frequency was not added, or a message came");
+            break;
+        }
+        state.SetIterationTime(elapsed.count());
+        state.counters["target_ms"] = kSwitchTargetMs;
+        state.counters["of_target"] = elapsed.count() * 1000.0 / kSwitchTargetMs;
+    }
+}
+BENCHMARK(BM_AddFrequency)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
     ->ReportAggregatesOnly(true);
 
 // For a memory profiler (heaptrack, valgrind --tool=massif) on the cycles

@@ -442,6 +442,60 @@ EditResult CProfileDocument::DeleteChannel(int position)
     });
 }
 
+EditResult CProfileDocument::SetChannelDisabled(int position, bool disabled)
+{
+    return Guard("SetChannelDisabled", [&]() -> EditResult {
+        const CDataItem channel = Channel(position);
+        if (channel.IsEmpty())
+            TARN_RAISE(133, QStringLiteral("Index='%1'").arg(position), "CProfileDocument::SetChannelDisabled");
+        CDataItem setting = Element(QStringLiteral("setting"));
+        std::vector<CDataItem> presets;
+        for (int i = 0; i < setting.GetChildCount(); ++i) {
+            CDataItem child;
+            setting.GetChildByIndex(i, child);
+            if (child.Name() == QLatin1String("preset"))
+                presets.push_back(child);
+        }
+        auto selects = [&](std::size_t k) {
+            return k < presets.size() && presets[k].GetAttributeValue(QStringLiteral("channel")).toInt() == position;
+        };
+        // Preset k is the button function 9 + k.
+        auto onAButton = [&](int function) {
+            for (const char *button : {"upper_right_but", "lower_left_but", "lower_right_but"})
+                if (setting.HasAttribute(QLatin1String(button))
+                    && setting.GetAttributeValue(QLatin1String(button)).toInt() == function)
+                    return true;
+            return false;
+        };
+        bool presetTarget = false;
+        if (disabled && !IsRepeaterModel(Root())) {
+            presetTarget = std::any_of(presets.begin(), presets.end(), [&](const CDataItem &preset) {
+                return preset.GetAttributeValue(QStringLiteral("channel")).toInt() == position;
+            });
+            const bool onButton = presetTarget && IsDisplayModel(Root())
+                                  && ((onAButton(9) && selects(0)) || (onAButton(10) && selects(1)));
+            if (onButton && m_prompt.Ask(Msg::ConfirmDisablePresetChannel, MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return {EditStatus::Cancelled, Msg::ConfirmDisablePresetChannel};
+        }
+        EditResult result = WriteAttribute(channel, QStringLiteral("disable_channel"), disabled);
+        if (result.status != EditStatus::Stored || !presetTarget)
+            return result;
+        QList<int> enabled;
+        const int count = setting.GetAttributeValue(QStringLiteral("numberChannels")).toInt();
+        for (int i = 0; i < count; ++i)
+            if (!Channel(i).GetAttributeValue(QStringLiteral("disable_channel")).toBool())
+                enabled << i;
+        for (std::size_t k = 0; k < presets.size(); ++k) {
+            if (!selects(k) || enabled.isEmpty())
+                continue;
+            const int now = enabled[std::min<qsizetype>(qsizetype(k), enabled.size() - 1)];
+            presets[k].SetAttributeValue(QStringLiteral("channel"), now);
+            Stored(AttributeChange(presets[k], QStringLiteral("channel")));
+        }
+        return result;
+    });
+}
+
 EditResult CProfileDocument::RenameChannel(int position, const QString &name)
 {
     const QString text = name.trimmed();

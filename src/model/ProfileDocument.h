@@ -169,6 +169,11 @@ public:
     EditResult DeleteChannel(int position);
     // The trimmed text as the channel's name; an empty text changes nothing.
     EditResult RenameChannel(int position, const QString &name);
+    // Disables or enables a channel. A channel that a preset button selects
+    // (on a display model) is disabled only after the user agrees (534); the
+    // presets that selected a disabled channel take, preset 1 the first and
+    // preset 2 the second enabled channel (the last one when there are fewer).
+    EditResult SetChannelDisabled(int position, bool disabled);
 
     bool CanAddFrequency() const;
     // frequency in Hz; bandwidth, power level and compander mode as stored.

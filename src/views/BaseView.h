@@ -114,6 +114,11 @@ protected:
     // change signals firing: nothing read back is taken for a user's change.
     void ReadBack();
 
+    // A control's place in the form's design, which the layout starts from;
+    // a form that rearranges itself for a model moves it there.
+    QRect DesignedRect(int id) const { return m_initialRects.value(id); }
+    void SetDesignedRect(int id, const QRect &rect) { m_initialRects.insert(id, rect); }
+
     // Lays the form out for the pane's width (only once initialised).
     void LayOut();
     // The layout after controls were hidden or shown by the form itself.

@@ -3,6 +3,8 @@
 #include "views/ChannelsView.h"
 #include "views/CustomizedDPLView.h"
 #include "views/CustomizedPLView.h"
+#include "views/ChannelView.h"
+#include "views/FrequencyView.h"
 #include "views/PlaceholderForm.h"
 #include "views/RadioInfoView.h"
 #include "views/ScanView.h"
@@ -27,6 +29,8 @@ CFormView *CreateForm(FormKind kind, CProfileDocument &document, int position, Q
     case FormKind::ScanList: return Made(new CScanView(document, position, parent));
     case FormKind::CustomizedPL: return Made(new CCustomizedPLView(document, position, parent));
     case FormKind::CustomizedDPL: return Made(new CCustomizedDPLView(document, position, parent));
+    case FormKind::Channel: return Made(new CChannelView(document, position, parent));
+    case FormKind::RFFrequency: return Made(new CFrequencyView(document, position, parent));
     default: return new CPlaceholderForm(kind, document, position, parent);
     }
 }

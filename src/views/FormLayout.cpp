@@ -178,3 +178,35 @@ FilteredText FilterNumericText(const QString &text, int caret, bool allowDecimal
         result.caret = std::clamp(caret - 1, 0, int(result.text.size()));
     return result;
 }
+
+FilteredText FilterFrequencyText(const QString &text, int caret, const QString &separator)
+{
+    constexpr double kHighest = 4294.967295;
+    FilteredText result = FilterNumericText(text, caret, true, 2, separator);
+    const QChar decimal = separator.isEmpty() ? QChar(u'.') : separator.back();
+    auto tooLarge = [&] {
+        QString plain = result.text;
+        plain.replace(decimal, QLatin1Char('.'));
+        bool ok = false;
+        const double value = plain.toDouble(&ok);
+        return ok && value > kHighest;
+    };
+    auto tooManyDigits = [&] { return !result.text.contains(decimal) && result.text.size() > 4; };
+    while (!result.text.isEmpty() && (tooLarge() || tooManyDigits())) {
+        const int at = result.caret > 0 ? result.caret - 1 : int(result.text.size()) - 1;
+        result.text.remove(at, 1);
+        result.caret = at;
+        result.changed = true;
+    }
+    const qsizetype point = result.text.indexOf(decimal);
+    if (point >= 0 && result.text.size() - point - 1 > 6) {
+        result.text.truncate(point + 7);
+        result.changed = true;
+    }
+    if (result.text.size() > 16) {
+        result.text.truncate(16);
+        result.changed = true;
+    }
+    result.caret = std::min(result.caret, int(result.text.size()));
+    return result;
+}

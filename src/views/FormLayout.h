@@ -81,3 +81,9 @@ struct FilteredText
 };
 FilteredText FilterNumericText(const QString &text, int caret, bool allowDecimal, int characterClass,
                                const QString &separator);
+
+// The frequency entry in MHz: the decimal filter above, then no value past
+// 4294.967295 and no fifth digit without a separator (the character before
+// the caret goes, as often as it takes for a pasted text), at most six
+// digits after the separator, at most 16 characters.
+FilteredText FilterFrequencyText(const QString &text, int caret, const QString &separator);

@@ -16,7 +16,7 @@
 #include "settings/StringTable.h"
 #include "settings/TextFile.h"
 #include "support/TestEnvironment.h"
-#include "views/PlaceholderForm.h"
+#include "views/BaseView.h"
 #include "views/TarnCPSTreeView.h"
 
 #include <QApplication>
@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -398,9 +399,11 @@ TEST_F(ProfileWindowsTest, TheTreeSwitchesTheFormAndTheHelpPaneComesAndGoes)
     ASSERT_TRUE(childFrame.Form());
     EXPECT_EQ(childFrame.Form()->Kind(), FormKind::Channel);
     EXPECT_EQ(document.Switcher().GetCurrentPosition(), 3);
-    auto *placeholder = qobject_cast<CPlaceholderForm *>(childFrame.Form());
-    ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->Title(), LoadString(Msg::TitleChannelList) + QStringLiteral(" 4"));
+    auto *form = qobject_cast<CBaseView *>(childFrame.Form());
+    ASSERT_TRUE(form);
+    auto *title = qobject_cast<QLabel *>(form->Control(1058));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), QStringLiteral("CH04 (4)"));
 
     const bool shown = childFrame.HelpPaneShown();
     document.Switcher().ToggleHelpPane();
@@ -448,7 +451,15 @@ TEST_F(ProfileWindowsTest, EditAddFromTheMenuAddsAChannelThroughTheTree)
     EXPECT_EQ(window->Frame().Form()->Kind(), FormKind::Channel);
     EXPECT_EQ(window->Document().Switcher().GetCurrentPosition(), before);
     EXPECT_TRUE(window->Document().Profile().IsModified());
-    EXPECT_TRUE(frame->Action(Cmd::EditRename)->isEnabled());
+    // The new channel's name is ready to be typed over in its form.
+    QApplication::processEvents();
+    auto *form = qobject_cast<CBaseView *>(window->Frame().Form());
+    ASSERT_TRUE(form);
+    auto *name = qobject_cast<QLineEdit *>(form->Control(1085));
+    ASSERT_TRUE(name);
+    EXPECT_TRUE(name->hasFocus());
+    EXPECT_EQ(name->selectedText(), name->text());
+    EXPECT_FALSE(name->text().isEmpty());
 }
 
 TEST_F(ProfileWindowsTest, ARecentFileThatIsGoneLeavesTheListWithAMessage)

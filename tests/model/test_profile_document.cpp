@@ -725,6 +725,47 @@ TEST_F(ProfileDocumentTest, RenameChannelStoresTheTrimmedNameTheRuleScriptAccept
     }
 }
 
+TEST_F(ProfileDocumentTest, DisablingAPresetChannelAsksOnAButtonAndMovesThePreset)
+{
+    // The display template: buttons carry preset 1 (CH01) and preset 2 (CH02).
+    const struct
+    {
+        const char *what;
+        std::initializer_list<Edit> edits;
+        int position;
+        int answer;
+        EditStatus status;
+        bool asked;
+        const char *presets;
+    } cases[] = {
+        {"preset 2 on a button, Yes", {}, 1, IDYES, EditStatus::Stored, true, "0 2"},
+        {"preset 2 on a button, No", {}, 1, IDNO, EditStatus::Cancelled, true, "0 1"},
+        {"no preset selects it", {}, 4, IDNO, EditStatus::Stored, false, "0 1"},
+        {"preset 2 not on a button", {{"lower_left_but", 0, "0"}}, 1, IDNO, EditStatus::Stored, false, "0 2"},
+        {"fewer enabled channels than presets: the last one",
+         {{"numberChannels", 0, "3"}, {"disable_channel", 2, "1"}}, 1, IDYES, EditStatus::Stored, true, "0 0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(EditedProfile(kDisplay, c.edits));
+        prompt.answer = c.answer;
+        const EditResult result = doc.SetChannelDisabled(c.position, true);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(Shown(), c.asked ? Texts({Msg::ConfirmDisablePresetChannel}) : QStringList());
+        EXPECT_EQ(Attr(doc.Channel(c.position), "disable_channel"), c.status == EditStatus::Stored ? "1" : "0");
+        QStringList presets;
+        CDataItem setting = doc.Element(QStringLiteral("setting"));
+        for (int i = 0; i < setting.GetChildCount(); ++i) {
+            CDataItem child;
+            setting.GetChildByIndex(i, child);
+            if (child.Name() == QLatin1String("preset"))
+                presets << Attr(child, "channel");
+        }
+        EXPECT_EQ(presets.join(QLatin1Char(' ')), QLatin1String(c.presets));
+        EXPECT_EQ(doc.IsModified(), c.status == EditStatus::Stored);
+    }
+}
+
 // ===== frequencies =========================================================
 
 TEST_F(ProfileDocumentTest, AddFrequencyAppendsWhatTheRuleScriptAccepts)

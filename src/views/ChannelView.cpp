@@ -1,0 +1,562 @@
+#include "views/ChannelView.h"
+#include "model/DataItem.h"
+#include "model/FrequencyTexts.h"
+#include "model/ProfileDocument.h"
+#include "model/ProfileQueries.h"
+#include "model/SignallingCodes.h"
+#include "settings/AppContext.h"
+#include "settings/MessageIds.h"
+#include "settings/StringTable.h"
+#include "settings/UserPrompt.h"
+#include "ui_ChannelView.h"
+#include "views/PopupComboBox.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QAbstractItemView>
+#include <QSignalBlocker>
+
+namespace {
+
+using L = LayoutEntry;
+constexpr LayoutEntry kLayout[] = {
+    {1058, L::Title, L::Full},   {1009, 0, L::Full},          {1085, 0, L::Full},  {1010, 0, L::Full},
+    {1032, 0, L::Full},          {1111, L::Heading, L::Left}, {1114, L::Frame, L::Left}, {1003, 0, L::Left},
+    {1016, 0, L::Left},          {1004, 0, L::Left},          {1018, 0, L::Left},  {1086, 0, L::Left},
+    {1031, 0, L::Left},          {1028, 0, L::Left},          {1008, 0, L::Left},  {1019, 0, L::Left},
+    {1113, L::Heading, L::Right}, {1115, L::Frame, L::Right}, {1025, 0, L::Right}, {1017, 0, L::Right},
+    {1026, 0, L::Right},         {1020, 0, L::Right},         {1087, 0, L::Right}, {1030, 0, L::Right},
+    {1021, 0, L::Right},         {1029, 0, L::Right},         {1022, 0, L::Right}, {1005, 0, L::Full},
+    {1023, 0, L::Full},          {1006, 0, L::Left},          {1024, 0, L::Left},  {1076, 0, L::Right},
+    {1011, 0, L::Full},          {1033, 0, L::Full},          {1007, 0, L::Full},  {1027, 0, L::Full},
+};
+
+// The "Out of range" entry of a frequency list carries the stored position
+// like any entry, and this mark.
+constexpr int kOutOfRangeRole = Qt::UserRole + 1;
+
+int Flag(const CDataItem &item, const char *attribute)
+{
+    return item.HasAttribute(QLatin1String(attribute)) ? item.GetAttributeValue(QLatin1String(attribute)).toInt()
+                                                        : 0;
+}
+
+} // namespace
+
+CChannelView::CChannelView(CProfileDocument &document, int position, QWidget *parent)
+    : CBaseView(FormKind::Channel, document, position, kLayout, parent)
+    , m_ui(std::make_unique<Ui::ChannelView>())
+{
+    m_ui->setupUi(Page());
+    m_rx = {true, m_ui->rxFrequency, m_ui->rxBandwidth, m_ui->rxPower, m_ui->rxCode,
+            "rx_freq_ndx", "rx_bw", "talkaround_power", "rx_code", {}};
+    m_tx = {false, m_ui->txFrequency, m_ui->txBandwidth, m_ui->txPower, m_ui->txCode,
+            "tx_freq_ndx", "tx_bw", "repeater_power", "tx_code", {}};
+    m_controlsReady = true;
+    QPalette red = m_ui->rxPowerNote->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    m_ui->rxPowerNote->setPalette(red);
+
+    for (Side *side : {&m_rx, &m_tx}) {
+        connect(side->frequency, &QComboBox::activated, this, [this, side](int index) { OnFrequencyChosen(*side, index); });
+        connect(side->frequency, &CPopupComboBox::PopupAboutToShow, this, [this, side] { OnFrequencyPopup(*side); });
+    }
+    auto chosen = [this](QComboBox *list, const char *attribute, QComboBox *copy, const char *copyAttribute) {
+        connect(list, &QComboBox::activated, this,
+                [=, this] { OnListChosen(list, attribute, copy, copyAttribute); });
+    };
+    chosen(m_ui->rxBandwidth, "rx_bw", m_ui->txBandwidth, "tx_bw");
+    chosen(m_ui->rxPower, "talkaround_power", m_ui->txPower, "repeater_power");
+    chosen(m_ui->rxCode, "rx_code", m_ui->txCode, "tx_code");
+    chosen(m_ui->txBandwidth, "tx_bw", nullptr, nullptr);
+    chosen(m_ui->txPower, "repeater_power", nullptr, nullptr);
+    chosen(m_ui->txCode, "tx_code", nullptr, nullptr);
+    chosen(m_ui->scramble, "scramble_code", nullptr, nullptr);
+    connect(m_ui->repeater, &QCheckBox::clicked, this, &CChannelView::OnRepeaterClicked);
+    connect(m_ui->disable, &QCheckBox::clicked, this, &CChannelView::OnDisableClicked);
+    for (auto [box, attribute] : {std::pair{m_ui->autoScan, "autoScan"}, std::pair{m_ui->talkaroundScan, "talkaround_scan"}})
+        connect(box, &QCheckBox::clicked, this, [this, attribute](bool on) { Write(attribute, on); });
+    m_ui->name->installEventFilter(this);
+    // The code texts are longer than the lists are wide: the open list shows
+    // them whole.
+    for (QComboBox *list : {static_cast<QComboBox *>(m_ui->rxCode), static_cast<QComboBox *>(m_ui->txCode)})
+        list->view()->setMinimumWidth(260);
+}
+
+CChannelView::~CChannelView() = default;
+
+// ---- reading the profile ----
+
+CDataItem CChannelView::Channel() const
+{
+    return Document().Channel(Position());
+}
+
+int CChannelView::Stored(const char *attribute) const
+{
+    return Flag(Channel(), attribute);
+}
+
+// The frequency table entry's class, or -1 when the position names none.
+int CChannelView::FrequencyClass(int position, const char *attribute) const
+{
+    const CDataItem frequency = Document().Frequency(position);
+    return frequency.IsEmpty() ? -1 : Flag(frequency, attribute);
+}
+
+bool CChannelView::Write(const char *attribute, const QVariant &value)
+{
+    return WriteAttribute(Channel(), QLatin1String(attribute), value);
+}
+
+void CChannelView::LoadRes()
+{
+    m_ui->name->setMaxLength(8);
+    const struct
+    {
+        QLabel *label;
+        int id;
+    } captions[] = {
+        {m_ui->nameLabel, Msg::ColumnName},
+        {m_ui->disableLabel, Msg::LabelDisableChannel},
+        {m_ui->receiveHeading, Msg::GroupReceive},
+        {m_ui->transmitHeading, Msg::GroupTransmit},
+        {m_ui->rxFrequencyLabel, Msg::LabelChannelFrequencyMHz},
+        {m_ui->txFrequencyLabel, Msg::LabelChannelFrequencyMHz},
+        {m_ui->rxBandwidthLabel, Msg::LabelBandwidthKHz},
+        {m_ui->txBandwidthLabel, Msg::LabelBandwidthKHz},
+        {m_ui->rxPowerNote, Msg::HighPowerNotInPmr446},
+        {m_ui->txPowerNote, Msg::HighPowerNotInPmr446},
+        {m_ui->rxPowerLabel, Msg::LabelTalkaroundPower},
+        {m_ui->txPowerLabel, Msg::LabelRepeaterPower},
+        {m_ui->rxCodeLabel, Msg::LabelPlDplCode},
+        {m_ui->txCodeLabel, Msg::LabelPlDplCode},
+        {m_ui->scrambleLabel, Msg::LabelScramble},
+        {m_ui->repeaterLabel, Msg::LabelRepeater},
+        {m_ui->talkaroundNote, Msg::TalkaroundUsesReceive},
+        {m_ui->talkaroundScanLabel, Msg::LabelDynamicTalkaroundScan},
+        {m_ui->autoScanLabel, Msg::LabelAutoScan},
+    };
+    for (const auto &caption : captions)
+        caption.label->setText(LoadString(caption.id));
+
+    const CDataItem limit = Document().Element(QStringLiteral("limit"));
+    m_bandStart = limit.GetAttributeValue(QStringLiteral("start_freq")).toUInt();
+    m_bandEnd = limit.GetAttributeValue(QStringLiteral("end_freq")).toUInt();
+    const QString decimal =
+        LoadString(Msg::ItemBandwidth12k5).replace(QLatin1Char('.'), CAppContext::Instance().DecimalSeparator());
+    for (QComboBox *list : {m_ui->rxBandwidth, m_ui->txBandwidth}) {
+        list->addItem(decimal);
+        list->addItem(LoadString(Msg::ItemBandwidth25));
+    }
+    for (QComboBox *list : {m_ui->rxPower, m_ui->txPower}) {
+        list->addItem(LoadString(Msg::ItemLow));
+        list->addItem(LoadString(Msg::ItemHigh));
+    }
+    for (int id : {Msg::ItemScrambleOff, Msg::ItemScrambleCode1, Msg::ItemScrambleCode2, Msg::ItemScrambleCode3})
+        m_ui->scramble->addItem(LoadString(id));
+}
+
+void CChannelView::AddComboListFreq(Side &side)
+{
+    side.frequency->clear();
+    const CDataItem frequencies = Document().Element(QStringLiteral("frequencies"));
+    const int count = frequencies.GetChildCount();
+    side.listPosition.fill(-1, count);
+    for (int position = 0; position < count; ++position) {
+        CDataItem frequency;
+        frequencies.GetChildByIndex(position, frequency);
+        const quint32 hertz = frequency.GetAttributeValue(QStringLiteral("freq")).toUInt();
+        if (hertz < m_bandStart || hertz > m_bandEnd)
+            continue;
+        side.listPosition[position] = side.frequency->count();
+        side.frequency->addItem(QString::asprintf("%d - ", position + 1) + MegahertzText(hertz), position);
+    }
+}
+
+void CChannelView::AddComboListDPLCode(QComboBox *list)
+{
+    list->clear();
+    const int highest = Flag(Document().Element(QStringLiteral("limit")), "maxCodes");
+    for (int code = 0; code <= highest; ++code)
+        list->addItem(GetCodeText(code, Document().Root()));
+}
+
+void CChannelView::LoadData()
+{
+    ApplyVisibleSetting(QStringLiteral("Channel"));
+    // Read afresh: what was greyed for the stored values before is open again.
+    GreyAllButDisable(false);
+    // The lists follow the frequency table and the customised codes, which
+    // other forms change.
+    AddComboListFreq(m_rx);
+    AddComboListFreq(m_tx);
+    AddComboListDPLCode(m_ui->rxCode);
+    AddComboListDPLCode(m_ui->txCode);
+    UpdateTitle();
+    SetDefaultValue();
+    SetEnableDisable(true);
+    AdjustLayout();
+}
+
+void CChannelView::UpdateTitle()
+{
+    const QString name = Channel().GetAttributeValue(QStringLiteral("name")).toString();
+    m_ui->name->setText(name);
+    m_ui->title->setText(name + QString::asprintf(" (%d)", Position() + 1));
+}
+
+void CChannelView::SelectStoredFrequency(Side &side)
+{
+    RemoveOutOfRange(side.frequency);
+    const int stored = Stored(side.frequencyAttribute);
+    const int entry = stored >= 0 && stored < side.listPosition.size() ? side.listPosition[stored] : -1;
+    if (entry >= 0) {
+        side.frequency->setCurrentIndex(entry);
+        return;
+    }
+    side.frequency->addItem(LoadString(Msg::ItemOutOfRange), stored);
+    side.frequency->setItemData(side.frequency->count() - 1, true, kOutOfRangeRole);
+    side.frequency->setCurrentIndex(side.frequency->count() - 1);
+}
+
+void CChannelView::SetRXandTXData()
+{
+    for (Side *side : {&m_rx, &m_tx}) {
+        SelectStoredFrequency(*side);
+        side->bandwidth->setCurrentIndex(Stored(side->bandwidthAttribute) ? 1 : 0);
+        side->power->setCurrentIndex(Stored(side->powerAttribute) ? 1 : 0);
+        const int code = Stored(side->codeAttribute);
+        side->code->setCurrentIndex(code < side->code->count() ? code : -1);
+    }
+}
+
+void CChannelView::SetDefaultValue()
+{
+    SetRXandTXData();
+    m_ui->scramble->setCurrentIndex(Stored("scramble_code"));
+    const bool repeater = Stored("repeater");
+    m_ui->repeater->setChecked(repeater);
+    ApplyTransmitColumn(repeater);
+    m_ui->talkaroundNote->setVisible(!repeater && !m_ui->repeater->isHidden());
+    m_ui->autoScan->setChecked(Stored("autoScan"));
+    m_ui->talkaroundScan->setChecked(Stored("talkaround_scan"));
+    m_ui->disable->setChecked(Stored("disable_channel"));
+}
+
+void CChannelView::SetEnableDisable(bool flag)
+{
+    const CDataItem limit = Document().Element(QStringLiteral("limit"));
+    auto hide = [this](std::initializer_list<int> ids) {
+        for (int id : ids)
+            if (QWidget *control = Control(id))
+                control->hide();
+    };
+    if (!Flag(limit, "power_cntrl_enabled"))
+        hide({1030, 1021, 1031, 1028});
+    UpdateRepeaterAvailability();
+    for (Side *side : {&m_rx, &m_tx}) {
+        const int position = Stored(side->frequencyAttribute);
+        const int bandwidth = FrequencyClass(position, "bandwidth");
+        const int power = FrequencyClass(position, "power_level");
+        if (bandwidth == 0 || bandwidth == 1)
+            side->bandwidth->setEnabled(false);
+        if (!side->power->isHidden() && (power == 0 || power == 1))
+            side->power->setEnabled(false);
+    }
+    if (Flag(limit, "disable_scramble_feature"))
+        hide({1005, 1023});
+    if (Flag(limit, "disable_repeater_feature"))
+        hide({1006, 1024, 1076, 1011, 1033});
+    if (Flag(limit, "disable_scan_mode"))
+        hide({1007, 1027});
+    if (!Flag(limit, "talkaround_scan_enable"))
+        hide({1011, 1033});
+    if (!Stored("repeater")) {
+        m_ui->talkaroundScanLabel->setEnabled(false);
+        m_ui->talkaroundScan->setEnabled(false);
+    }
+    if (Flag(limit, "disable_channel_enable")) {
+        if (Stored("disable_channel") && flag)
+            GreyAllButDisable(true);
+        const bool onlyEnabled = !Stored("disable_channel") && GetEnabledChannelCount(Document().Root()) <= 1;
+        m_ui->disable->setEnabled(!onlyEnabled);
+    } else {
+        hide({1010, 1032});
+    }
+}
+
+void CChannelView::GreyAllButDisable(bool grey)
+{
+    for (const LayoutEntry &entry : kLayout)
+        if (entry.role != LayoutEntry::Title && entry.id != 1032 && entry.id != 1010)
+            if (QWidget *control = Control(entry.id))
+                control->setEnabled(!grey);
+}
+
+void CChannelView::UpdateRepeaterAvailability()
+{
+    // A channel whose only transmit entry is its receive entry cannot work
+    // through a repeater; a ticked box stays as it is.
+    if (m_ui->repeater->isChecked())
+        return;
+    m_ui->repeater->setEnabled(!(Stored("rx_freq_ndx") == Stored("tx_freq_ndx") && m_tx.frequency->count() == 1));
+}
+
+void CChannelView::ApplyTransmitColumn(bool repeater)
+{
+    for (QWidget *control : {static_cast<QWidget *>(m_ui->txFrequency), static_cast<QWidget *>(m_ui->txCode),
+                             static_cast<QWidget *>(m_ui->txFrequencyLabel), static_cast<QWidget *>(m_ui->txBandwidthLabel),
+                             static_cast<QWidget *>(m_ui->txPowerLabel), static_cast<QWidget *>(m_ui->txCodeLabel)})
+        control->setEnabled(repeater);
+    const int position = Stored("tx_freq_ndx");
+    m_ui->txBandwidth->setEnabled(repeater && FrequencyClass(position, "bandwidth") >= 2);
+    m_ui->txPower->setEnabled(repeater && FrequencyClass(position, "power_level") >= 2);
+}
+
+void CChannelView::AdjustLayout()
+{
+    // Done once, on the designed places; the visible-setting page and the
+    // model's limits have hidden what this model lacks.
+    if (m_adjusted)
+        return;
+    m_adjusted = true;
+    auto moveTo = [this](int id, int y) {
+        QRect rect = DesignedRect(id);
+        rect.moveTop(y);
+        SetDesignedRect(id, rect);
+    };
+    if (m_ui->txPower->isHidden())
+        for (auto [transmit, receive] : {std::pair{1026, 1004}, {1020, 1018}, {1029, 1008}, {1022, 1019}})
+            moveTo(transmit, DesignedRect(receive).top());
+
+    if (!m_ui->repeater->isHidden())
+        return;
+    // No repeater operation: one column, "Receive/Transmit", centred.
+    m_ui->receiveHeading->setText(FormatText(LoadString(Msg::GroupReceive) + QStringLiteral("/%s"),
+                                             {LoadString(Msg::GroupTransmit)}));
+    m_ui->rxPowerLabel->setText(LoadString(Msg::LabelTransmitPower));
+    for (int id : {1113, 1115, 1025, 1017, 1026, 1020, 1087, 1030, 1021, 1029, 1022})
+        if (QWidget *control = Control(id))
+            control->hide();
+    const int centre = DesignedRect(1058).center().x();
+    auto shift = [this](std::initializer_list<int> ids, int dx) {
+        for (int id : ids)
+            SetDesignedRect(id, DesignedRect(id).translated(dx, 0));
+    };
+    const QRect scramble = DesignedRect(1005).united(DesignedRect(1023));
+    shift({1009, 1085, 1007, 1027, 1005, 1023, 1010, 1032, 1011, 1033}, centre - scramble.center().x());
+    shift({1008, 1019, 1086, 1031, 1028, 1004, 1018, 1003, 1016, 1111, 1114},
+          centre - DesignedRect(1111).center().x());
+    Write("repeater", false);
+    m_ui->repeater->setChecked(false);
+}
+
+// ---- frequencies ----
+
+bool CChannelView::IsOutOfRange(const QComboBox *list, int index)
+{
+    return index >= 0 && list->itemData(index, kOutOfRangeRole).toBool();
+}
+
+void CChannelView::RemoveOutOfRange(QComboBox *list)
+{
+    if (IsOutOfRange(list, list->count() - 1))
+        list->removeItem(list->count() - 1);
+}
+
+bool CChannelView::ApplyClass(QComboBox *list, int frequencyClass, const char *attribute, bool available)
+{
+    // 0 and 1: the one choice, greyed; 2 and 3: the default, open to change.
+    if (frequencyClass < 0)
+        return true;
+    const int choice = (frequencyClass == 1 || frequencyClass == 3) ? 1 : 0;
+    list->setEnabled(available && frequencyClass >= 2);
+    if (list->currentIndex() == choice)
+        return true;
+    list->setCurrentIndex(choice);
+    return Write(attribute, choice);
+}
+
+bool CChannelView::SetFrequency(Side &side, int position)
+{
+    const bool available = side.receive || m_ui->repeater->isChecked();
+    return ApplyClass(side.bandwidth, FrequencyClass(position, "bandwidth"), side.bandwidthAttribute, available)
+           && ApplyClass(side.power, FrequencyClass(position, "power_level"), side.powerAttribute, available)
+           && Write(side.frequencyAttribute, position);
+}
+
+bool CChannelView::SetRxFrequency(int position)
+{
+    // One column: the transmit side follows the receive side.
+    if (m_tx.frequency->isHidden() && !SetTxFrequency(position))
+        return false;
+    return SetFrequency(m_rx, position);
+}
+
+bool CChannelView::SetTxFrequency(int position)
+{
+    return SetFrequency(m_tx, position);
+}
+
+void CChannelView::SwitchToTalkaroundIfSame()
+{
+    const int rx = Stored("rx_freq_ndx");
+    const int tx = Stored("tx_freq_ndx");
+    auto listed = [](const Side &side, int position) {
+        return position >= 0 && position < side.listPosition.size() && side.listPosition[position] >= 0;
+    };
+    if (rx == tx && Stored("repeater") && listed(m_rx, rx) && listed(m_tx, tx)) {
+        m_ui->repeater->setChecked(false);
+        ApplyRepeater(false);
+    }
+    UpdateRepeaterAvailability();
+}
+
+bool CChannelView::MoveTransmitToNextEntry()
+{
+    QComboBox *list = m_tx.frequency;
+    RemoveOutOfRange(list);
+    if (list->count() == 0)
+        return true;
+    const int next = (list->currentIndex() + 1) % list->count();
+    list->setCurrentIndex(next);
+    return SetTxFrequency(list->itemData(next).toInt());
+}
+
+void CChannelView::OnFrequencyChosen(Side &side, int index)
+{
+    if (index < 0 || IsOutOfRange(side.frequency, index))
+        return;
+    int position = side.frequency->itemData(index).toInt();
+    if (position == Stored(side.frequencyAttribute))
+        return;
+    RemoveOutOfRange(side.frequency);
+    const bool repeaterWorking = !m_ui->repeater->isHidden() && m_ui->repeater->isChecked();
+    if (m_tx.frequency->count() < 2) {
+        if (side.receive ? SetRxFrequency(position) : SetTxFrequency(position))
+            SwitchToTalkaroundIfSame();
+        return;
+    }
+    const int other = Stored(side.receive ? "tx_freq_ndx" : "rx_freq_ndx");
+    if (side.receive) {
+        if (!SetRxFrequency(position))
+            return;
+        if (repeaterWorking && position == other) {
+            Document().Prompt().Tell(Msg::TransmitIndexSameAsReceive);
+            MoveTransmitToNextEntry();
+        }
+        return;
+    }
+    if (repeaterWorking && position == other) {
+        Document().Prompt().Tell(Msg::TransmitIndexSameAsReceive);
+        const int next = (index + 1) % side.frequency->count();
+        side.frequency->setCurrentIndex(next);
+        position = side.frequency->itemData(next).toInt();
+    }
+    SetTxFrequency(position);
+}
+
+void CChannelView::OnFrequencyPopup(Side &side)
+{
+    // A placeholder is replaced by a real frequency before the list opens.
+    QComboBox *list = side.frequency;
+    if (!IsOutOfRange(list, list->currentIndex()))
+        return;
+    RemoveOutOfRange(list);
+    if (list->count() == 0) {
+        SelectStoredFrequency(side);
+        return;
+    }
+    const int other = Stored(side.receive ? "tx_freq_ndx" : "rx_freq_ndx");
+    const int index = list->itemData(0).toInt() == other && list->count() > 1 ? 1 : 0;
+    list->setCurrentIndex(index);
+    const int position = list->itemData(index).toInt();
+    if (side.receive ? SetRxFrequency(position) : SetTxFrequency(position))
+        SwitchToTalkaroundIfSame();
+}
+
+// ---- the other lists and boxes ----
+
+void CChannelView::OnListChosen(QComboBox *list, const char *attribute, QComboBox *hiddenCopy,
+                                const char *copyAttribute)
+{
+    const int choice = list->currentIndex();
+    if (!Write(attribute, choice))
+        return;
+    // A transmit list that the model does not show follows its receive list.
+    if (hiddenCopy && hiddenCopy->isHidden()) {
+        hiddenCopy->setCurrentIndex(choice);
+        Write(copyAttribute, choice);
+    }
+}
+
+void CChannelView::OnRepeaterClicked(bool repeater)
+{
+    ApplyRepeater(repeater);
+}
+
+void CChannelView::ApplyRepeater(bool repeater)
+{
+    m_ui->talkaroundNote->setVisible(!repeater && !m_ui->repeater->isHidden());
+    if (!Write("repeater", repeater))
+        return;
+    if (!m_ui->repeater->isHidden() && m_ui->repeater->isChecked() && Stored("rx_freq_ndx") == Stored("tx_freq_ndx")
+        && !MoveTransmitToNextEntry())
+        return;
+    m_ui->talkaroundScanLabel->setEnabled(repeater);
+    m_ui->talkaroundScan->setEnabled(repeater);
+    ApplyTransmitColumn(repeater);
+}
+
+void CChannelView::OnDisableClicked(bool disabled)
+{
+    // A stored change comes back as the document's change, which reads the
+    // channel afresh: greyed while disabled, open again when enabled.
+    if (!Document().SetChannelDisabled(Position(), disabled).Succeeded())
+        ReadBack();
+}
+
+// ---- the name ----
+
+bool CChannelView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_controlsReady && watched == m_ui->name && event->type() == QEvent::FocusOut) {
+        // Leaving for another control of this form stores the name now;
+        // leaving the form stores it when the form is committed.
+        const QWidget *next = QApplication::focusWidget();
+        if (next && next != m_ui->name && isAncestorOf(next))
+            CommitName();
+    }
+    return CBaseView::eventFilter(watched, event);
+}
+
+bool CChannelView::CommitData()
+{
+    return CommitName();
+}
+
+bool CChannelView::CommitName()
+{
+    const QString stored = Channel().GetAttributeValue(QStringLiteral("name")).toString();
+    const QString typed = m_ui->name->text();
+    if (typed == stored)
+        return true;
+    const QString trimmed = typed.trimmed();
+    if (!trimmed.isEmpty() && Document().RenameChannel(Position(), trimmed).Succeeded()) {
+        UpdateTitle();
+        return true;
+    }
+    m_ui->name->setText(stored);
+    RequestRefocus(m_ui->name);
+    return false;
+}
+
+void CChannelView::OnEditFocusRequest(int message, int argument)
+{
+    Q_UNUSED(argument);
+    if (message != RefocusRequest && message != RenameRequest)
+        return;
+    m_ui->name->setFocus();
+    m_ui->name->selectAll();
+}

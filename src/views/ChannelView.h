@@ -1,0 +1,95 @@
+#pragma once
+#include "views/BaseView.h"
+
+#include <QVector>
+
+#include <memory>
+
+class CPopupComboBox;
+class QComboBox;
+class CDataItem;
+
+namespace Ui {
+class ChannelView;
+}
+
+// One channel: its name, whether it is disabled, its receive and transmit
+// frequencies (chosen from the frequency table), bandwidths, powers, codes,
+// scrambling, repeater or talkaround operation and scan options. Every
+// change is written at once and the rule script may refuse it. The form keeps
+// the fields consistent: a frequency brings its bandwidth and power class, a
+// repeater never transmits on the entry it receives on, talkaround greys the
+// transmit column, and a disabled channel greys everything but its box.
+class CChannelView : public CBaseView
+{
+    Q_OBJECT
+public:
+    CChannelView(CProfileDocument &document, int position, QWidget *parent = nullptr);
+    ~CChannelView() override;
+
+    bool CommitData() override;
+    void OnEditFocusRequest(int message, int argument) override;
+
+protected:
+    void LoadRes() override;
+    void LoadData() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // One column of the form: receive or transmit.
+    struct Side
+    {
+        bool receive;
+        CPopupComboBox *frequency;
+        QComboBox *bandwidth;
+        QComboBox *power;
+        QComboBox *code;
+        const char *frequencyAttribute;
+        const char *bandwidthAttribute;
+        const char *powerAttribute;
+        const char *codeAttribute;
+        QVector<int> listPosition; // per frequency table position: its entry, or -1
+    };
+
+    CDataItem Channel() const;
+    int Stored(const char *attribute) const;
+    int FrequencyClass(int position, const char *attribute) const;
+    bool Write(const char *attribute, const QVariant &value);
+
+    void AddComboListFreq(Side &side);
+    void AddComboListDPLCode(QComboBox *list);
+    void SetRXandTXData();
+    void SelectStoredFrequency(Side &side);
+    void SetDefaultValue();
+    void SetEnableDisable(bool flag);
+    void AdjustLayout();
+    void UpdateRepeaterAvailability();
+    void ApplyTransmitColumn(bool repeater);
+    void GreyAllButDisable(bool grey);
+    void UpdateTitle();
+
+    bool SetFrequency(Side &side, int position);
+    bool SetRxFrequency(int position);
+    bool SetTxFrequency(int position);
+    bool ApplyClass(QComboBox *list, int frequencyClass, const char *attribute, bool available);
+    void SwitchToTalkaroundIfSame();
+    bool MoveTransmitToNextEntry();
+    static bool IsOutOfRange(const QComboBox *list, int index);
+    static void RemoveOutOfRange(QComboBox *list);
+
+    void OnFrequencyChosen(Side &side, int index);
+    void OnFrequencyPopup(Side &side);
+    void OnListChosen(QComboBox *list, const char *attribute, QComboBox *hiddenCopy, const char *copyAttribute);
+    void OnRepeaterClicked(bool repeater);
+    void ApplyRepeater(bool repeater);
+    void OnDisableClicked(bool disabled);
+    bool CommitName();
+
+    std::unique_ptr<Ui::ChannelView> m_ui;
+    Side m_rx{};
+    Side m_tx{};
+    quint32 m_bandStart = 0;
+    quint32 m_bandEnd = 0;
+    bool m_adjusted = false;
+    bool m_controlsReady = false;
+};
