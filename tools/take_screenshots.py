@@ -21,6 +21,10 @@ whole screen with ImageMagick's `import -window root`:
   channels-zr4400-rotary.png
                       the Channels overview of the rotary template with three
                       of its four channels in use (so Add is offered)
+  rf-frequency-zr4480-display.png, channel-zr4480-display.png,
+  channel-zr4400-rotary.png
+                      the display model's frequency table and repeater channel
+                      RPT1, the rotary model's one-column channel CH01
   scan-list-zr4480-display.png, customized-pl-zr4480-display.png,
   customized-dpl-zr4480-display.png
                       the display model's scan list (some channels left out
@@ -287,12 +291,23 @@ def shoot_forms(prefix, work, out, wanted):
         ("channels-zr4400-rotary.png", three, 5, "the Channels form's Add button",
          lambda session: session.find("push button", lambda name: name == "Add Channel", session.frame)),
     )
+    display = os.path.join(templates, DISPLAY_MODEL)
+    shots += (
+        ("rf-frequency-zr4480-display.png", display, 4, "the RF Frequency form",
+         lambda session: session.find("label", lambda name: name == "RF Frequency", session.frame)),
+        # RPT1, the first repeater channel: both columns in use.
+        ("channel-zr4480-display.png", display, 18, "the channel form of RPT1",
+         lambda session: session.find("label", lambda name: name == "RPT1 (13)", session.frame)),
+        ("channel-zr4400-rotary.png", rotary, 6, "the channel form of CH01",
+         lambda session: session.find("label", lambda name: name == "CH01 (1)", session.frame)),
+    )
     for name, profile, downs, what, probe in shots:
         if not wanted(name):
             continue
         session = Session(prefix, work, files=[profile])
         try:
-            session.wait("the profile's title", lambda: session.find("frame", lambda title: ROTARY_MODEL in title))
+            session.wait("the profile's title",
+                         lambda: session.find("frame", lambda title: os.path.basename(profile) in title))
             session.keys(*["Down"] * downs)
             session.wait(what, lambda: probe(session))
             grab(out, name)

@@ -10,6 +10,8 @@
 #include "app/MainFrame.h"
 #include "app/ReadWriteDialog.h"
 #include "app/TarnCPSDoc.h"
+#include "model/DataItem.h"
+#include "model/ProfileDocument.h"
 #include "model/RadioDataModel.h"
 #include "radio/RadioMemoryMap.h"
 #include "settings/AppContext.h"
@@ -17,6 +19,7 @@
 #include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 #include "settings/TextFile.h"
+#include "settings/XmlDocument.h"
 #include "support/SimulatedRadio.h"
 #include "support/TestEnvironment.h"
 #include "views/FormView.h"
@@ -574,6 +577,66 @@ TEST_F(DeviceCommandsTest, AWriteSendsTheOpenProfileIntoTheRadio)
     EXPECT_EQ(Served(SimRequestKind::Reset).size(), 1) << "the radio restarts after the write";
     EXPECT_EQ(frame->Documents().Windows(), QList<CDocumentWindow *>{window});
     EXPECT_TRUE(DeviceCommandsBack());
+}
+
+// A channel plan made in the profile comes back whole from the radio: new
+// frequencies with their classes, and channels using them with their codes,
+// scrambling, repeater operation and scan options.
+TEST_F(DeviceCommandsTest, AChannelPlanWrittenToTheRadioIsReadBackWhole)
+{
+    // A radio of the template's model and band: its synthesiser base is the
+    // template's, which the radio's frequency records count from.
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZRD51610"); });
+    sim.WriteMemory(SimRadioMap::kSynthBase, QByteArray::fromHex("0168")); // 360
+    CDocumentWindow *window = OpenTemplate(kDisplayTemplate);
+    ASSERT_TRUE(window);
+    CProfileDocument &plan = window->Document().Profile();
+    prompt.answer = IDYES; // CH01 uses the first frequency
+    ASSERT_EQ(plan.EditFrequency(0, 451000000, 3, 2, 3).status, EditStatus::Stored);
+    ASSERT_EQ(plan.AddFrequency(452500000, 0, 1, 2).status, EditStatus::Stored);
+    ASSERT_EQ(plan.AddFrequency(457500000, 2, 0, 2).status, EditStatus::Stored);
+    const CDataItem rpt1 = plan.Channel(12);
+    for (const auto &[attribute, value] : {std::pair{"rx_freq_ndx", 20}, {"tx_freq_ndx", 21}, {"rx_code", 44},
+                                           {"tx_code", 130}, {"scramble_code", 2}, {"autoScan", 1},
+                                           {"talkaround_scan", 1}})
+        ASSERT_TRUE(plan.WriteAttribute(rpt1, QLatin1String(attribute), value).Succeeded()) << attribute;
+    ASSERT_EQ(plan.RenameChannel(12, QStringLiteral("SITE A")).status, EditStatus::Stored);
+    ASSERT_EQ(plan.SetChannelDisabled(9, true).status, EditStatus::Stored);
+    prompt.events.clear();
+    // Every attribute of the plan's frequencies and of the channels in use.
+    // (The radio keeps as many frequency records as the model allows; those
+    // after the plan's are read back as whatever they hold.)
+    const int frequencies = plan.Element(QStringLiteral("frequencies")).GetChildCount();
+    auto planOf = [frequencies](CProfileDocument &document) {
+        QStringList lines;
+        for (const char *element : {"frequencies", "channels"}) {
+            const CDataItem parent = document.Element(QLatin1String(element));
+            const int count = QLatin1String(element) == QLatin1String("channels")
+                                  ? document.Element(QStringLiteral("setting"))
+                                        .GetAttributeValue(QStringLiteral("numberChannels")).toInt()
+                                  : frequencies;
+            for (int i = 0; i < count; ++i) {
+                CDataItem child;
+                parent.GetChildByIndex(i, child);
+                QString line = QString::fromLatin1(element) + QString::number(i);
+                for (xmlAttr *a = child.Node()->properties; a; a = a->next)
+                    line += QLatin1Char(' ') + QString::fromUtf8(reinterpret_cast<const char *>(a->name)) + '='
+                            + Xml::Attribute(child.Node(), reinterpret_cast<const char *>(a->name));
+                lines << line;
+            }
+        }
+        return lines;
+    };
+    const QStringList written = planOf(plan);
+
+    ASSERT_TRUE(RunCommand(Cmd::DeviceWrite));
+    EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
+    prompt.answer = IDYES; // the radio's profile in a window of its own
+    ASSERT_TRUE(RunCommand(Cmd::DeviceRead));
+    EXPECT_EQ(prompt.events, QStringList{LoadString(Msg::NewOrOverwrite)});
+    CDocumentWindow *read = frame->Documents().ActiveWindow();
+    ASSERT_NE(read, window);
+    EXPECT_EQ(planOf(read->Document().Profile()), written);
 }
 
 TEST_F(DeviceCommandsTest, AChannelFrequencyOutOfRangeRefusesTheWriteBeforeAnythingIsSent)
