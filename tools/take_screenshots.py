@@ -51,6 +51,7 @@ APP_NAME = "ZR4400 & ZR4480 Distributor CPS"
 USER_CONFIG = "Velmora/Tarn QX Dealer Asia CPS.conf"
 DISPLAY_MODEL = "ZR4480 UHF 16CH Display (ZRD51610).ra9"
 ROTARY_MODEL = "ZR4400 UHF 4CH Rotary (ZRR50420).ra9"
+REPEATER_MODEL = "ZR4400 UHF 4CH Repeater (ZRR50470).ra9"
 # The Edit menu's mnemonic per language.
 EDIT_MENU_KEY = {"English": "alt+e", "German": "alt+b"}
 TIMEOUT_S = 20
@@ -300,6 +301,12 @@ def shoot_forms(prefix, work, out, wanted):
          lambda session: session.find("label", lambda name: name == "RPT1 (13)", session.frame)),
         ("channel-zr4400-rotary.png", rotary, 6, "the channel form of CH01",
          lambda session: session.find("label", lambda name: name == "CH01 (1)", session.frame)),
+    )
+    repeater = os.path.join(templates, REPEATER_MODEL)
+    general = lambda session: session.find("label", lambda name: name == "General Settings", session.frame)
+    shots += (
+        ("general-settings-zr4480-display.png", display, 1, "the General Settings form", general),
+        ("general-settings-zr4400-repeater.png", repeater, 1, "the General Settings form", general),
     )
     for name, profile, downs, what, probe in shots:
         if not wanted(name):

@@ -5,6 +5,7 @@
 #include "views/CustomizedPLView.h"
 #include "views/ChannelView.h"
 #include "views/FrequencyView.h"
+#include "views/GeneralSettingView.h"
 #include "views/PlaceholderForm.h"
 #include "views/RadioInfoView.h"
 #include "views/ScanView.h"
@@ -31,6 +32,7 @@ CFormView *CreateForm(FormKind kind, CProfileDocument &document, int position, Q
     case FormKind::CustomizedDPL: return Made(new CCustomizedDPLView(document, position, parent));
     case FormKind::Channel: return Made(new CChannelView(document, position, parent));
     case FormKind::RFFrequency: return Made(new CFrequencyView(document, position, parent));
+    case FormKind::GeneralSettings: return Made(new CGeneralSettingView(document, position, parent));
     default: return new CPlaceholderForm(kind, document, position, parent);
     }
 }
