@@ -639,6 +639,50 @@ TEST_F(DeviceCommandsTest, AChannelPlanWrittenToTheRadioIsReadBackWhole)
     EXPECT_EQ(planOf(read->Document().Profile()), written);
 }
 
+// The radio-wide settings of the General Settings form come back from the
+// radio as they were written, the codeplug password among them.
+TEST_F(DeviceCommandsTest, TheGeneralSettingsWrittenToTheRadioAreReadBack)
+{
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZRD51610"); });
+    sim.WriteMemory(SimRadioMap::kSynthBase, QByteArray::fromHex("0168")); // 360
+    CDocumentWindow *window = OpenTemplate(kDisplayTemplate);
+    ASSERT_TRUE(window);
+    CProfileDocument &profile = window->Document().Profile();
+    const CDataItem setting = profile.Element(QStringLiteral("setting"));
+    const std::pair<const char *, QVariant> edits[] = {
+        {"password", QStringLiteral("1357")}, {"powerupString", QStringLiteral("HELLO")},
+        {"disableLED", 1},        {"disableRestoreFactoryDefault", 1},
+        {"disableBatterySave", 1}, {"backlight_enabled", 1},
+        {"backlight_timeout", 10}, {"timeoutTimer", 180},
+        {"reverseBurst", 1},      {"batteryType", 0},
+    };
+    for (const auto &[attribute, value] : edits)
+        ASSERT_TRUE(profile.WriteAttribute(setting, QLatin1String(attribute), value).Succeeded()) << attribute;
+    ASSERT_TRUE(profile.WriteAttribute(profile.Element(QStringLiteral("limit")),
+                                       QStringLiteral("programming_mode_enabled"), 1)
+                    .Succeeded());
+    auto settingsOf = [&edits](CProfileDocument &document) {
+        QStringList values;
+        for (const auto &[attribute, value] : edits)
+            values << QLatin1String(attribute) + QLatin1Char('=')
+                          + Xml::Attribute(document.Element(QStringLiteral("setting")).Node(), attribute);
+        values << QStringLiteral("programming_mode_enabled=")
+                      + Xml::Attribute(document.Element(QStringLiteral("limit")).Node(), "programming_mode_enabled");
+        return values;
+    };
+    const QStringList written = settingsOf(profile);
+    prompt.events.clear();
+
+    ASSERT_TRUE(RunCommand(Cmd::DeviceWrite));
+    EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
+    prompt.answer = IDYES; // the radio's profile in a window of its own
+    prompt.passwords = {QStringLiteral("1357")};
+    ASSERT_TRUE(RunCommand(Cmd::DeviceRead));
+    CDocumentWindow *read = frame->Documents().ActiveWindow();
+    ASSERT_NE(read, window) << prompt.events.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(settingsOf(read->Document().Profile()), written);
+}
+
 TEST_F(DeviceCommandsTest, AChannelFrequencyOutOfRangeRefusesTheWriteBeforeAnythingIsSent)
 {
     // The first two channels use 461.025 and 461.050 MHz.
