@@ -12,7 +12,7 @@
 #include "ui_ButtonsView.h"
 
 #include <QEvent>
-#include <QFile>
+#include <QHash>
 #include <QPainter>
 
 namespace {
@@ -39,6 +39,22 @@ LayoutItem *ItemOf(std::vector<LayoutItem> &items, const QWidget *control)
         if (item.id == id && item.role != LayoutEntry::EndOfRun)
             return &item;
     return nullptr;
+}
+
+// The installation's radio pictures, decoded once for every form: they are
+// the same for the life of the program, and decoding one costs more than the
+// rest of the form.
+QImage RadioPicture(const QString &path)
+{
+    static QHash<QString, QImage> decoded;
+    if (const auto found = decoded.constFind(path); found != decoded.cend())
+        return *found;
+    QImage picture;
+    if (!picture.load(path))
+        return {};
+    picture.convertTo(QImage::Format_ARGB32_Premultiplied);
+    decoded.insert(path, picture);
+    return picture;
 }
 
 } // namespace
@@ -191,11 +207,9 @@ void CButtonsView::LoadButtonLists()
         const QString file = settings.GetButtonPicture(display);
         if (file.isEmpty())
             return;
-        const QString path = GetInstallPath() + QStringLiteral("/lib/") + file;
-        if (!QFile::exists(path) || !m_picture.load(path)) {
-            m_picture = QImage();
+        m_picture = RadioPicture(GetInstallPath() + QStringLiteral("/lib/") + file);
+        if (m_picture.isNull())
             Document().Prompt().Tell(Msg::ReinstallCps);
-        }
     } catch (const CTarnCPSException &) {
         m_picture = QImage();
         Document().Prompt().Tell(Msg::ReinstallCps);
@@ -485,9 +499,11 @@ bool CButtonsView::eventFilter(QObject *watched, QEvent *event)
 {
     // Drawn before the frame draws its border over it.
     if (watched == m_pictureFrame && m_pictureFrame && event->type() == QEvent::Paint && !m_picture.isNull()) {
+        // Scaled again only when the frame's size changes.
+        if (m_scaled.size() != m_pictureFrame->size())
+            m_scaled = m_picture.scaled(m_pictureFrame->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QPainter painter(m_pictureFrame);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(m_pictureFrame->rect(), m_picture);
+        painter.drawImage(0, 0, m_scaled);
     }
     return CBaseView::eventFilter(watched, event);
 }

@@ -94,6 +94,7 @@ private:
     int m_maxCallTones = 0;
     bool m_listsLoaded = false;
     QImage m_picture;
+    QImage m_scaled; // the picture at the frame's size
     // Set once the design is made: the page's filter sees events before.
     QWidget *m_pictureFrame = nullptr;
 };
