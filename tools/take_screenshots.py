@@ -291,9 +291,13 @@ def shoot_forms(prefix, work, out, wanted):
          lambda session: session.find("label", lambda name: name == "Audio Settings", session.frame)),
         ("channels-zr4400-rotary.png", three, 5, "the Channels form's Add button",
          lambda session: session.find("push button", lambda name: name == "Add Channel", session.frame)),
+        ("buttons-zr4400-rotary.png", rotary, 3, "the Buttons form",
+         lambda session: session.find("push button", lambda name: name == "Button Reset", session.frame)),
     )
     display = os.path.join(templates, DISPLAY_MODEL)
     shots += (
+        ("buttons-zr4480-display.png", display, 3, "the Buttons form",
+         lambda session: session.find("push button", lambda name: name == "Button Reset", session.frame)),
         ("rf-frequency-zr4480-display.png", display, 4, "the RF Frequency form",
          lambda session: session.find("label", lambda name: name == "RF Frequency", session.frame)),
         # RPT1, the first repeater channel: both columns in use.

@@ -1,5 +1,7 @@
 #include "settings/SettingDocuments.h"
 #include "settings/ConfigStore.h"
+#include "settings/MessageIds.h"
+#include "settings/StringTable.h"
 #include "settings/UserPrompt.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
@@ -55,6 +57,7 @@ bool CSettingDocuments::LoadAll()
         {"Region.stv", &m_region},                 {"HelpPanMap.stv", &m_helpPanMap},
         {"UpDownGradeSetting.stv", &m_upDownGrade},
     };
+    m_buttonListLocalised = false;
     for (const Slot &slot : documents) {
         *slot.doc = LoadSettingDoc(QString::fromLatin1(slot.file));
         if (!*slot.doc)
@@ -154,4 +157,57 @@ void CSettingDocuments::GetHelpPageName(const QString &formName, const QString &
         HelpPanMap(), QStringLiteral("//dfns:%1/dfns:map[@id=%2]").arg(formName, Xml::Literal(controlId)));
     if (node)
         pageName = Xml::Attribute(node, "pageName");
+}
+
+void CSettingDocuments::LocaliseButtonList()
+{
+    if (m_buttonListLocalised || !m_buttonList)
+        return;
+    m_buttonListLocalised = true;
+    // One name after another, in this order, over the whole text.
+    static constexpr struct
+    {
+        const char *english;
+        int id;
+    } kNames[] = {
+        {"Monitor", Msg::FunctionMonitor},
+        {"Scan/Nuisance Channel Delete", Msg::FunctionScanNuisanceDelete},
+        {"Call Tone", Msg::LabelCallTone},
+        {"Tx Power Selection", Msg::FunctionTxPowerSelection},
+        {"Scramble", Msg::LabelScramble},
+        {"Repeater/Talkaround", Msg::FunctionRepeaterTalkaround},
+        {"No Operation", Msg::FunctionNoOperation},
+        {"Backlight", Msg::FunctionBacklight},
+        {"Preset 1", Msg::FunctionPreset1},
+        {"Preset 2", Msg::FunctionPreset2},
+    };
+    QString text = Xml::ToText(m_buttonList.get());
+    for (const auto &name : kNames) {
+        // The names stand in attribute values: a translation with "&", "<"
+        // or a quotation mark must not break the document open.
+        const QString translated = LoadString(name.id).toHtmlEscaped();
+        if (!translated.isEmpty())
+            text.replace(QLatin1String(name.english), translated);
+    }
+    if (XmlDocPtr localised = Xml::ParseText(text))
+        m_buttonList = std::move(localised);
+}
+
+std::vector<ButtonFeature> CSettingDocuments::GetButtonFeatures(const QString &group) const
+{
+    std::vector<ButtonFeature> features;
+    if (!m_buttonList || !Xml::IsPlainName(m_regionName) || !Xml::IsPlainName(group))
+        return features;
+    for (xmlNode *node : Xml::Select(ButtonList(), QStringLiteral("//dfns:%1/dfns:%2/dfns:*").arg(m_regionName, group)))
+        features.push_back({Xml::Attribute(node, "Name"), LeadingInteger(Xml::Attribute(node, "Value")),
+                            Xml::Attribute(node, "DependName"), LeadingInteger(Xml::Attribute(node, "DependType")) != 0});
+    return features;
+}
+
+QString CSettingDocuments::GetButtonPicture(bool display) const
+{
+    if (!m_buttonList || !Xml::IsPlainName(m_regionName))
+        return {};
+    xmlNode *node = Xml::SelectSingle(ButtonList(), QStringLiteral("//dfns:%1/dfns:IMAGE/dfns:*").arg(m_regionName));
+    return node ? Xml::Attribute(node, display ? "Display" : "NonDisplay") : QString();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The five setting documents of the installation's "lib" folder and the
 // lookups on them. They are loaded once at start-up and stay unchanged until
-// exit; every lookup is read-only.
+// exit, except that the function names of ButtonList.stv are put into the
+// current language once, when the buttons form first needs them; every
+// lookup is read-only.
 
 #include "settings/XmlDocument.h"
 
@@ -9,6 +11,16 @@
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+// One function that the programmable buttons can take (an entry of a
+// ButtonList.stv group).
+struct ButtonFeature
+{
+    QString name;
+    int code = 0;           // the function code the radio stores
+    QString dependency;     // "none", or a boolean attribute of the profile's limit element
+    bool dependencySense = false; // offered when that attribute is true (set) or false (clear)
+};
 
 class CSettingDocuments
 {
@@ -46,6 +58,19 @@ public:
     // HelpPanMap.stv: sets pageName when the form has a map for the control.
     void GetHelpPageName(const QString &formName, const QString &controlId, QString &pageName) const;
 
+    // ButtonList.stv. Replaces the English function names in the document's
+    // text by the current language's strings and parses it again; done once
+    // for the loaded document, whatever the later calls. A text that does not
+    // parse after the replacement leaves the English document in place.
+    void LocaliseButtonList();
+    // The entries of a group ("COMMON", "DISPLAY", "NONDISPLAY", "PREBUTTON")
+    // of the region, in document order. A Value or DependType is read as a
+    // leading decimal integer (0 without digits).
+    std::vector<ButtonFeature> GetButtonFeatures(const QString &group) const;
+    // The file name (in "lib") of the radio picture of the region's IMAGE
+    // group for a model with or without a display; empty when there is none.
+    QString GetButtonPicture(bool display) const;
+
 private:
     // Attribute `attribute` of every element child of the selected list element,
     // comments skipped.
@@ -58,4 +83,5 @@ private:
     XmlDocPtr m_helpPanMap;
     XmlDocPtr m_upDownGrade;
     QString m_regionName;
+    bool m_buttonListLocalised = false;
 };

@@ -159,6 +159,7 @@ void CBaseView::CollapseAndLayOut()
     // rows were hidden or shown, and the moves must not add up.
     std::vector<LayoutItem> items = CurrentItems();
     FormLayout::CollapseHiddenRows(items);
+    PlaceControls(items);
     FormLayout::LayOut(items, m_scroll->viewport()->width());
     ApplyRectangles(items);
     const QSize extent = FormLayout::ScrollExtent(items);

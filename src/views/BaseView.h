@@ -119,6 +119,11 @@ protected:
     QRect DesignedRect(int id) const { return m_initialRects.value(id); }
     void SetDesignedRect(int id, const QRect &rect) { m_initialRects.insert(id, rect); }
 
+    // A form that keeps some controls beside others puts them there: called
+    // with the form's items after the gaps are closed and before the content
+    // is centred, so what it places is centred and scrolled with the rest.
+    virtual void PlaceControls(std::vector<LayoutItem> &items) { Q_UNUSED(items); }
+
     // Lays the form out for the pane's width (only once initialised).
     void LayOut();
     // The layout after controls were hidden or shown by the form itself.

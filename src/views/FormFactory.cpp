@@ -1,5 +1,6 @@
 #include "views/FormFactory.h"
 #include "views/AudioSettingView.h"
+#include "views/ButtonsView.h"
 #include "views/ChannelsView.h"
 #include "views/CustomizedDPLView.h"
 #include "views/CustomizedPLView.h"
@@ -25,6 +26,7 @@ CFormView *CreateForm(FormKind kind, CProfileDocument &document, int position, Q
 {
     switch (kind) {
     case FormKind::RadioInfo: return Made(new CRadioInfoView(document, position, parent));
+    case FormKind::Buttons: return Made(new CButtonsView(document, position, parent));
     case FormKind::AudioSettings: return Made(new CAudioSettingView(document, position, parent));
     case FormKind::Channels: return Made(new CChannelsView(document, position, parent));
     case FormKind::ScanList: return Made(new CScanView(document, position, parent));
