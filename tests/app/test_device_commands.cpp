@@ -641,7 +641,7 @@ TEST_F(DeviceCommandsTest, AChannelPlanWrittenToTheRadioIsReadBackWhole)
 
 // The radio-wide settings of the General Settings form come back from the
 // radio as they were written, the codeplug password among them.
-TEST_F(DeviceCommandsTest, TheGeneralSettingsWrittenToTheRadioAreReadBack)
+TEST_F(DeviceCommandsTest, TheGeneralSettingsAndButtonsWrittenToTheRadioAreReadBack)
 {
     sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZRD51610"); });
     sim.WriteMemory(SimRadioMap::kSynthBase, QByteArray::fromHex("0168")); // 360
@@ -655,14 +655,35 @@ TEST_F(DeviceCommandsTest, TheGeneralSettingsWrittenToTheRadioAreReadBack)
         {"disableBatterySave", 1}, {"backlight_enabled", 1},
         {"backlight_timeout", 10}, {"timeoutTimer", 180},
         {"reverseBurst", 1},      {"batteryType", 0},
+        // The buttons: a function may be on one button only, so the one
+        // that keeps it goes first.
+        {"lower_right_but", 0},   {"upper_right_but", 11},
+        {"lower_left_but", 9},
     };
     for (const auto &[attribute, value] : edits)
         ASSERT_TRUE(profile.WriteAttribute(setting, QLatin1String(attribute), value).Succeeded()) << attribute;
     ASSERT_TRUE(profile.WriteAttribute(profile.Element(QStringLiteral("limit")),
                                        QStringLiteral("programming_mode_enabled"), 1)
                     .Succeeded());
+    // Preset 2 selects CH06.
+    CDataItem presetTwo;
+    for (int i = 0, seen = 0; i < setting.GetChildCount(); ++i) {
+        CDataItem child;
+        setting.GetChildByIndex(i, child);
+        if (child.Name() == QLatin1String("preset") && seen++ == 1)
+            presetTwo = child;
+    }
+    ASSERT_FALSE(presetTwo.IsEmpty());
+    ASSERT_TRUE(profile.WriteAttribute(presetTwo, QStringLiteral("channel"), 5).Succeeded());
     auto settingsOf = [&edits](CProfileDocument &document) {
         QStringList values;
+        const CDataItem setting = document.Element(QStringLiteral("setting"));
+        for (int i = 0; i < setting.GetChildCount(); ++i) {
+            CDataItem child;
+            setting.GetChildByIndex(i, child);
+            if (child.Name() == QLatin1String("preset"))
+                values << QStringLiteral("preset=") + Xml::Attribute(child.Node(), "channel");
+        }
         for (const auto &[attribute, value] : edits)
             values << QLatin1String(attribute) + QLatin1Char('=')
                           + Xml::Attribute(document.Element(QStringLiteral("setting")).Node(), attribute);
