@@ -26,6 +26,7 @@ int Identify(const QStringList &arguments);
 int Read(const QStringList &arguments);
 int Write(const QStringList &arguments);
 int Reset(const QStringList &arguments);
+int MakeReport(const QStringList &arguments);
 
 // Prints to standard error and answers Usage.
 int UsageError(const QString &text);

@@ -37,6 +37,11 @@ const char kHelp[] =
     "                            higher-tier profile goes into a lower-tier radio\n"
     "                            (without it the answer is No and nothing is written)\n"
     "  reset                     reset the radio (it restarts for 2 s)\n"
+    "  report FILE --handout|--detailed -o OUT [--language NAME]\n"
+    "                            write the customer handout or the detailed report\n"
+    "                            of a profile as an HTML file (the handout's\n"
+    "                            pictures are copied beside it), in the user's\n"
+    "                            language or in NAME (e.g. German)\n"
     "\n"
     "Options:\n"
     "  -h, --help                show this help\n"
@@ -100,5 +105,7 @@ int main(int argc, char *argv[])
         return Cli::Write(arguments);
     if (command == QLatin1String("reset"))
         return Cli::Reset(arguments);
+    if (command == QLatin1String("report"))
+        return Cli::MakeReport(arguments);
     return Cli::UsageError(QStringLiteral("unknown command '%1'; see tarncps-cli --help").arg(command));
 }

@@ -40,20 +40,27 @@ bool LoadInstallation()
 
 void UseConfiguredLanguage()
 {
-    CAppContext &app = CAppContext::Instance();
     QString language = GetCurrentLanguage();
     if (language.isEmpty())
         language = GetDefaultLanguage();
-    if (language.isEmpty())
-        language = QStringLiteral("English");
+    if (language.isEmpty() || !UseLanguage(language))
+        UseLanguage(QStringLiteral("English"));
+}
+
+bool UseLanguage(const QString &language)
+{
     if (language != QLatin1String("English")) {
         const QString resource = ConfigStore::ReadString(ConfigStore::Level::Machine,
                                                          QStringLiteral("Language/%1/GUIResource").arg(language));
         if (resource.isEmpty() || !LoadLanguageResource(GetInstallPath() + QLatin1Char('/') + resource))
-            language = QStringLiteral("English");
+            return false;
+    } else {
+        UnloadLanguageResource();
     }
+    CAppContext &app = CAppContext::Instance();
     app.SetCurrentLanguage(language);
     app.SetDecimalSeparator(DecimalSeparatorForLanguage(language));
+    return true;
 }
 
 namespace {

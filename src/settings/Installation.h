@@ -14,6 +14,10 @@ bool LoadInstallation();
 // command-line tool): the user's language, else the machine default, else
 // English; its translation and decimal separator. Writes nothing.
 void UseConfiguredLanguage();
+// Makes a language (an internal name such as "German") the user-interface
+// language: its translation and decimal separator. False, with nothing
+// changed, when the installation has no resource for it.
+bool UseLanguage(const QString &language);
 
 // ---- profile templates: one <model>.ra9 per model in InstallPath/profiletemplate
 

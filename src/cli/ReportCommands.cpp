@@ -1,0 +1,85 @@
+// report: the customer handout or the detailed report of a profile, written
+// as the desktop program writes it, for scripts that make reports of many
+// profiles.
+
+#include "cli/Commands.h"
+#include "model/ProfileDocument.h"
+#include "model/ReportMaker.h"
+#include "settings/AppContext.h"
+#include "settings/DealerInfo.h"
+#include "settings/Installation.h"
+#include "settings/UserFiles.h"
+#include "settings/UserPrompt.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+namespace Cli {
+
+namespace {
+
+int RunReport(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption handout(QStringLiteral("handout"), QStringLiteral("Make the customer handout."));
+    const QCommandLineOption detailed(QStringLiteral("detailed"), QStringLiteral("Make the detailed report."));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The report file to write."), QStringLiteral("OUT"));
+    const QCommandLineOption language(QStringLiteral("language"),
+                                      QStringLiteral("The report's language (default: the user's)."), QStringLiteral("NAME"));
+    parser.addOptions({handout, detailed, output, language});
+    if (!ParseArguments(parser, QStringLiteral("report"), arguments, 1))
+        return Usage;
+    if (parser.isSet(handout) == parser.isSet(detailed))
+        return UsageError(QStringLiteral("report: give exactly one of --handout and --detailed"));
+    if (!parser.isSet(output))
+        return UsageError(QStringLiteral("report: -o OUT is required"));
+    const QString out = parser.value(output);
+    if (out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return UsageError(QStringLiteral("report: PDF output is not available yet; write an .htm file"));
+    const QString path = parser.positionalArguments().front();
+    QString problem;
+    if (!CheckInputPath(path, &problem) || !CheckOutputPath(out, {path}, &problem))
+        return Refuse(problem);
+
+    if (parser.isSet(language)) {
+        if (!UseLanguage(parser.value(language)))
+            return Refuse(QStringLiteral("report: the installation has no language '%1'").arg(parser.value(language)));
+    } else {
+        UseConfiguredLanguage();
+    }
+    if (!LoadInstallation())
+        return Failed;
+
+    const ReportKind kind = parser.isSet(handout) ? ReportKind::Handout : ReportKind::Detailed;
+    DealerTexts dealer;
+    if (kind == ReportKind::Handout && !ReadDealerInfo(dealer.left, dealer.right, dealer.middle))
+        return Refuse(QStringLiteral("report: the dealer texts for %1 are not set for this user; start the desktop "
+                                     "program once or enter them under Edit > Dealer Information")
+                          .arg(CAppContext::Instance().CurrentLanguage()));
+
+    CProfileDocument document(AppPrompt());
+    if (!OpenProfile(document, path))
+        return Failed;
+    const std::optional<QString> html = MakeReportText(kind, document.Root(), dealer, AppPrompt());
+    if (!html)
+        return Failed;
+    if (!WriteFileAtomically(out, ReportFileBytes(*html), &problem))
+        return Refuse(problem);
+    // The handout shows its pictures from beside the file.
+    const QString outFolder = QFileInfo(out).absolutePath();
+    if (kind == ReportKind::Handout && QDir(outFolder) != QDir(ReportFolder())
+        && !CopyReportPictures(ReportFolder(), outFolder))
+        return Refuse(QStringLiteral("report: the handout's pictures could not all be copied to %1").arg(outFolder));
+    return Success;
+}
+
+} // namespace
+
+int MakeReport(const QStringList &arguments)
+{
+    return Reporting(RunReport, arguments);
+}
+
+} // namespace Cli
