@@ -23,6 +23,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 inline void PrintTo(const QString &text, std::ostream *out)
 {
@@ -39,26 +40,48 @@ inline QString Template(const char *name)
     return StagedInstallation() + QStringLiteral("/profiletemplate/") + QLatin1String(name) + QStringLiteral(".ra9");
 }
 
-// Replaces `from` by `to` in a file of an installation copy.
+// Replaces `from` (which must be there once) by `to` in a file of an
+// installation copy.
 inline void Patch(const QString &path, const QString &from, const QString &to)
 {
     QString text;
     ASSERT_TRUE(LoadTextFile(path, text)) << qPrintable(path);
-    ASSERT_TRUE(text.contains(from)) << qPrintable(from);
+    ASSERT_EQ(text.count(from), 1) << qPrintable(from);
     text.replace(from, to);
     WriteFile(path, text.toUtf8());
 }
 
-// Lets posted work run: a store after the focus moved, a re-focus request.
+// The texts of string-table ids, as the prompt records them.
+inline QStringList Texts(std::initializer_list<int> ids)
+{
+    QStringList texts;
+    for (int id : ids)
+        texts << LoadString(id);
+    return texts;
+}
+
+// Lets posted work run: the store after the focus moved is posted, and the
+// re-focus request after a refusal is posted from within it. A round of
+// event processing each, whatever time a loaded machine takes for them.
 inline void Settle()
 {
-    QTest::qWait(20);
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::processEvents();
 }
 
 } // namespace FormTest
 
 class FormFixture : public ::testing::Test
 {
+public:
+    // An attribute of the template replaced: the occurrence-th of that name.
+    struct Edit
+    {
+        const char *attribute;
+        int occurrence;
+        const char *value;
+    };
+
 protected:
     void SetUp() override { Install(StagedInstallation()); }
 
@@ -85,14 +108,8 @@ protected:
     // A private copy of the installation, to be patched before Install.
     QString InstallationCopy() { return CopyInstallation(dir.path()); }
 
-    struct Edit
-    {
-        const char *attribute;
-        int occurrence;
-        const char *value;
-    };
     // A template with attributes replaced, opened as a profile file.
-    void Open(const char *templateName, std::initializer_list<Edit> edits = {})
+    void Open(const char *templateName, const std::vector<Edit> &edits = {})
     {
         QString text;
         ASSERT_TRUE(LoadTextFile(FormTest::Template(templateName), text)) << templateName;

@@ -16,14 +16,6 @@ using namespace FormTest;
 
 namespace {
 
-QStringList Texts(std::initializer_list<int> ids)
-{
-    QStringList texts;
-    for (int id : ids)
-        texts << LoadString(id);
-    return texts;
-}
-
 class ChannelViewTest : public FormFixture
 {
 protected:
@@ -293,7 +285,7 @@ TEST_F(ChannelViewTest, DisablingAPresetChannelOnAButtonAsksAndMovesThePreset)
 
 TEST_F(ChannelViewTest, TheOnlyEnabledChannelCannotBeDisabled)
 {
-    std::initializer_list<Edit> allButCh03 = {{"disable_channel", 0, "1"},  {"disable_channel", 1, "1"},
+    const std::vector<Edit> allButCh03 = {{"disable_channel", 0, "1"},  {"disable_channel", 1, "1"},
                                               {"disable_channel", 3, "1"},  {"disable_channel", 4, "1"},
                                               {"disable_channel", 5, "1"},  {"disable_channel", 6, "1"},
                                               {"disable_channel", 7, "1"},  {"disable_channel", 8, "1"},

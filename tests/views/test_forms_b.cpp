@@ -5,38 +5,21 @@
 // checked is what the user sees (rows, selections, enabled buttons, field
 // texts, the focus, the messages) and what the profile holds afterwards.
 
-#include "model/ProfileDocument.h"
 #include "model/SignallingCodes.h"
-#include "settings/AppContext.h"
-#include "settings/Installation.h"
 #include "settings/MessageIds.h"
-#include "settings/StringTable.h"
-#include "settings/TextFile.h"
-#include "settings/XmlDocument.h"
-#include "support/TestEnvironment.h"
-#include "views/BaseView.h"
-#include "views/FormFactory.h"
+#include "support/FormFixture.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
-#include <memory>
 #include <utility>
 #include <vector>
 
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+using namespace FormTest;
 
 void PrintTo(const QRect &rect, std::ostream *out)
 {
@@ -45,32 +28,7 @@ void PrintTo(const QRect &rect, std::ostream *out)
 
 namespace {
 
-const char *const kDisplay = "ZR4480 UHF 16CH Display (ZRD51610)"; // 16 channels, codes up to 219
-const char *const kRotary = "ZR4400 UHF 4CH Rotary (ZRR50420)";    // 4 channels, codes up to 122
-
-// An attribute of the template replaced: the occurrence-th of that name.
-struct Edit
-{
-    const char *attribute;
-    int occurrence;
-    const char *value;
-};
-
-QString Template(const char *name)
-{
-    return StagedInstallation() + QStringLiteral("/profiletemplate/") + QLatin1String(name) + QStringLiteral(".ra9");
-}
-
-// Replaces `from` (which must be there once) by `to` in a file of an
-// installation copy.
-void Patch(const QString &path, const QString &from, const QString &to)
-{
-    QString text;
-    ASSERT_TRUE(LoadTextFile(path, text)) << qPrintable(path);
-    ASSERT_EQ(text.count(from), 1) << qPrintable(from);
-    text.replace(from, to);
-    WriteFile(path, text.toUtf8());
-}
+using Edit = FormFixture::Edit;
 
 QStringList Rows(const QTreeWidget *list)
 {
@@ -97,98 +55,7 @@ void PrintTo(const Case &row, std::ostream *out)
     *out << row.name;
 }
 
-// Lets posted work run: the store after the focus moved is posted, and the
-// re-focus request after a refusal is posted from within it. A round of
-// event processing each, whatever time a loaded machine takes for them.
-void Settle()
-{
-    for (int round = 0; round < 4; ++round)
-        QCoreApplication::processEvents();
-}
-
-class FormsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { Install(StagedInstallation()); }
-
-    void TearDown() override
-    {
-        EXPECT_TRUE(prompt.texts.isEmpty()) << "not expected: " << qPrintable(prompt.texts.join(QLatin1Char('\n')));
-        window.reset();
-        UnloadLanguageResource();
-        CAppContext::Instance().Reset();
-    }
-
-    void Install(const QString &installation)
-    {
-        config.InstallMachineLevel(installation);
-        CAppContext::Instance().Reset();
-        ASSERT_TRUE(LoadInstallation());
-    }
-
-    // A private copy of the installation, to be patched before Install.
-    QString InstallationCopy() { return CopyInstallation(dir.path()); }
-
-    // A template with attributes replaced, opened as a profile file.
-    void Open(const char *templateName, const std::vector<Edit> &edits = {})
-    {
-        QString text;
-        ASSERT_TRUE(LoadTextFile(Template(templateName), text)) << templateName;
-        for (const Edit &e : edits)
-            text = WithAttribute(text, QLatin1String(e.attribute), QLatin1String(e.value), e.occurrence);
-        const QString path = WriteFile(dir.filePath(QStringLiteral("profile%1.ra9").arg(++files)), text.toUtf8());
-        ASSERT_TRUE(doc.Open(path)) << qPrintable(Shown().join(QLatin1Char('\n')));
-    }
-
-    // The form as the profile window shows it, beside a stand-in for the
-    // tree; the window active and the focus in the stand-in.
-    void Show(FormKind kind)
-    {
-        window.reset();
-        window = std::make_unique<QWidget>();
-        auto *layout = new QHBoxLayout(window.get());
-        outside = new QLineEdit(window.get());
-        outside->setAccessibleName(QStringLiteral("Navigation"));
-        layout->addWidget(outside);
-        form = qobject_cast<CBaseView *>(CreateForm(kind, doc, 0, window.get()));
-        ASSERT_TRUE(form);
-        layout->addWidget(form, 1);
-        window->resize(900, 560);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        outside->setFocus();
-    }
-
-    QStringList Shown()
-    {
-        const QStringList texts = prompt.texts;
-        prompt.texts.clear();
-        return texts;
-    }
-
-    template<typename Widget>
-    Widget *Control(int id) const
-    {
-        auto *control = qobject_cast<Widget *>(form->Control(id));
-        EXPECT_TRUE(control) << "control " << id;
-        return control;
-    }
-
-    QString Setting(const char *attribute) const
-    {
-        return Xml::Attribute(doc.Element(QStringLiteral("setting")).Node(), attribute);
-    }
-
-    ScopedConfig config;
-    QTemporaryDir dir;
-    int files = 0;
-    CapturingPrompt prompt;
-    CProfileDocument doc{prompt};
-    std::unique_ptr<QWidget> window;
-    CBaseView *form = nullptr;
-    QLineEdit *outside = nullptr;
-};
+using FormsTest = FormFixture;
 
 // ---------------------------------------------------------------------------
 // What each form shows of the installation's visible-setting page, per model

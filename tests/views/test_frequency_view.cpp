@@ -17,14 +17,6 @@ using namespace FormTest;
 
 namespace {
 
-QStringList Texts(std::initializer_list<int> ids)
-{
-    QStringList texts;
-    for (int id : ids)
-        texts << LoadString(id);
-    return texts;
-}
-
 class FrequencyViewTest : public FormFixture
 {
 public:

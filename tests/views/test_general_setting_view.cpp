@@ -51,14 +51,6 @@ const std::pair<int, int> kLabelOf[] = {
     {kTimeoutTimer, 1016}, {kReverseBurst, 1018}, {kBatteryType, 1019},
 };
 
-QStringList Texts(std::initializer_list<int> ids)
-{
-    QStringList texts;
-    for (int id : ids)
-        texts << LoadString(id);
-    return texts;
-}
-
 class GeneralSettingTest : public FormFixture
 {
 protected:
