@@ -4,6 +4,7 @@
   toolbar.png, toolbar_disabled.png   twelve 17 x 17 pictures in a row
   tree.png                            eleven 25 x 20 pictures in a row
   add.png                             one 16 x 16 picture (the channels form's Add)
+  report.png                          one 25 x 20 picture (the report list's items)
   tarncps-48.png, tarncps-256.png     the program's icon, square
 
 Every picture is 8-bit RGBA (the program draws them on its own ground, so the
@@ -11,6 +12,13 @@ transparency must be real), every cell of a strip holds a picture on a
 transparent ground, the disabled strip is grey and has the same shapes as the
 normal one, the two channel badges leave the place of the channel number
 light, and the resource file names every picture under /bitmaps.
+
+The customer handout's pictures in installation/Report are colour JPEGs
+(baseline, extended or progressive, three components) of these sizes:
+
+  HandoutHeader.jpg, HandoutFooter.jpg  1400 x 110 and 1400 x 36, wide bands
+  Rotary.jpg, Display.jpg               440 x 880, the radios standing upright
+  1.jpg ... 11.jpg                      48 x 48, the number badges
 
 Usage: check_pictures.py [REPO]     (default: the folder above this script)
        check_pictures.py --self-test
@@ -33,6 +41,7 @@ STRIPS = [
     ("src/app/resources/toolbar_disabled.png", 17, 17, 12),
     ("src/app/resources/tree.png", 25, 20, 11),
     ("src/app/resources/add.png", 16, 16, 1),
+    ("src/app/resources/report.png", 25, 20, 1),
 ]
 ICONS = [("installation/desktop/tarncps-48.png", 48), ("installation/desktop/tarncps-256.png", 256)]
 # Tree images that get the channel number drawn over x 8-22 (a 12-pixel font,
@@ -42,7 +51,21 @@ NUMBER_AREA = (8, 22, 5, 15)
 # The aliases the program loads as :/bitmaps/<alias>.
 # A picture shows at least this many pixels at half opacity or more.
 MINIMUM_SHOWN = 8
-RESOURCES = ["toolbar.png", "toolbar_disabled.png", "tree.png", "add.png", "tarncps.png"]
+RESOURCES = ["toolbar.png", "toolbar_disabled.png", "tree.png", "add.png", "report.png", "tarncps.png"]
+# (file below the repository, width, height) of the handout's pictures.
+HANDOUT = [
+    ("installation/Report/HandoutHeader.jpg", 1400, 110),
+    ("installation/Report/HandoutFooter.jpg", 1400, 36),
+    ("installation/Report/Rotary.jpg", 440, 880),
+    ("installation/Report/Display.jpg", 440, 880),
+] + [(f"installation/Report/{n}.jpg", 48, 48) for n in range(1, 12)]
+HANDOUT_COMPONENTS = 3
+# Frame markers of the JPEG processes a browser or Qt shows: baseline,
+# extended sequential and progressive (Huffman coded).
+SHOWN_FRAMES = (0xC0, 0xC1, 0xC2)
+# The other frame markers (lossless, hierarchical, arithmetic coded); 0xC4,
+# 0xC8 and 0xCC among them are DHT, JPG and DAC, not frames.
+OTHER_FRAMES = (0xC3, 0xC5, 0xC6, 0xC7, 0xC9, 0xCA, 0xCB, 0xCD, 0xCE, 0xCF)
 
 
 class Picture:
@@ -93,6 +116,50 @@ def read_png(path):
         rows.append([tuple(row[x : x + 4]) for x in range(0, stride, 4)])
         prior = row
     return Picture(width, height, colour_type, depth, rows)
+
+
+def read_jpeg_frame(path):
+    """(width, height, components) from a JPEG's frame header.
+
+    Walks the marker segments from the start of the file up to the first scan;
+    the frame header is the segment the walk meets, not the first FF C0 bytes
+    in the file (an embedded thumbnail has frame headers of its own).
+    Raises ValueError with a phrase that follows the file's name.
+    """
+    with open(path, "rb") as f:
+        data = f.read()
+    if not data.startswith(b"\xff\xd8"):
+        raise ValueError("is not a JPEG")
+    at = 2
+    while True:
+        if at >= len(data):
+            raise ValueError("is cut short before its frame header")
+        if data[at] != 0xFF:
+            raise ValueError(f"has no marker at byte {at}")
+        while at < len(data) and data[at] == 0xFF:  # fill bytes before a marker
+            at += 1
+        if at >= len(data):
+            raise ValueError("is cut short before its frame header")
+        marker, at = data[at], at + 1
+        if marker == 0x01 or 0xD0 <= marker <= 0xD7:  # TEM and RSTn stand alone
+            continue
+        if marker in (0xD9, 0xDA):
+            raise ValueError("has no frame header before its image data")
+        if marker in (0x00, 0xD8):
+            raise ValueError(f"has a stray marker FF {marker:02X} at byte {at - 2}")
+        if at + 2 > len(data):
+            raise ValueError("is cut short before its frame header")
+        length = struct.unpack(">H", data[at : at + 2])[0]
+        if length < 2 or at + length > len(data):
+            raise ValueError("is cut short before its frame header")
+        if marker in SHOWN_FRAMES:
+            if length < 8:
+                raise ValueError("has a frame header too short to hold the size")
+            _, height, width, components = struct.unpack(">BHHB", data[at + 2 : at + 8])
+            return width, height, components
+        if marker in OTHER_FRAMES:
+            raise ValueError(f"is not a baseline or progressive JPEG (frame marker FF {marker:02X})")
+        at += length
 
 
 def cell_pixels(picture, index, width, height):
@@ -168,6 +235,27 @@ def check_resources(repo):
     return faults
 
 
+def check_handout(repo):
+    faults = []
+    for path, width, height in HANDOUT:
+        try:
+            found_width, found_height, components = read_jpeg_frame(os.path.join(repo, path))
+        except FileNotFoundError:
+            faults.append(f"{path} is missing")
+            continue
+        except OSError as e:
+            faults.append(f"{path}: {e.strerror}")
+            continue
+        except ValueError as e:
+            faults.append(f"{path} {e}")
+            continue
+        if (found_width, found_height) != (width, height):
+            faults.append(f"{path}: {found_width} x {found_height}, expected {width} x {height}")
+        if components != HANDOUT_COMPONENTS:
+            faults.append(f"{path}: colour components {components}, expected {HANDOUT_COMPONENTS}")
+    return faults
+
+
 def check(repo):
     faults, pictures = [], {}
     for path, width, height, cells in STRIPS:
@@ -191,7 +279,7 @@ def check(repo):
             faults += check_format(os.path.basename(path), read_png(os.path.join(repo, path)), size, size)
         except (OSError, ValueError, zlib.error) as e:
             faults.append(f"{os.path.basename(path)}: {e}")
-    return faults + check_resources(repo)
+    return faults + check_resources(repo) + check_handout(repo)
 
 
 # --- self-test: the checker finds the faults it is there for -----------------
@@ -213,22 +301,47 @@ def good_pixel(width, height, colour):
     return pixel
 
 
+def jpeg_bytes(width, height, components=3, frame=0xC0):
+    """Just the marker segments the checker reads: SOI, an APP1 holding a
+    thumbnail whose own frame header gives another size, the frame header, EOI."""
+    segment = lambda marker, body: bytes((0xFF, marker)) + struct.pack(">H", len(body) + 2) + body
+    header = lambda w, h, n: struct.pack(">BHHB", 8, h, w, n) + b"".join(bytes((i + 1, 0x11, 0)) for i in range(n))
+    thumbnail = b"\xff\xd8" + segment(0xC0, header(160, 120, 3)) + b"\xff\xd9"
+    return (b"\xff\xd8" + segment(0xE1, b"Exif\0\0" + thumbnail) + segment(frame, header(width, height, components))
+            + b"\xff\xd9")
+
+
 def make_repo(root, overrides):
+    """A repository with good pictures, but for the overrides: a file's PNG
+    (width, height, pixel[, colour type]), its bytes, or None to leave it out."""
     files = {
         "src/app/resources/toolbar.png": (204, 17, good_pixel(17, 17, (200, 40, 40, 255))),
         "src/app/resources/toolbar_disabled.png": (204, 17, good_pixel(17, 17, (190, 190, 190, 180))),
         "src/app/resources/tree.png": (275, 20, good_pixel(25, 20, (220, 240, 220, 255))),
         "src/app/resources/add.png": (16, 16, good_pixel(16, 16, (30, 150, 40, 255))),
+        "src/app/resources/report.png": (25, 20, good_pixel(25, 20, (255, 255, 255, 255))),
         "installation/desktop/tarncps-48.png": (48, 48, good_pixel(48, 48, (60, 60, 60, 255))),
         "installation/desktop/tarncps-256.png": (256, 256, good_pixel(256, 256, (60, 60, 60, 255))),
+        # all three shown processes: baseline, extended sequential, progressive
+        "installation/Report/Display.jpg": jpeg_bytes(440, 880, frame=0xC1),
+        "installation/Report/Rotary.jpg": jpeg_bytes(440, 880, frame=0xC2),
     }
+    for path, width, height in HANDOUT:
+        files.setdefault(path, jpeg_bytes(width, height))
     files.update(overrides)
     for path, spec in files.items():
+        if spec is None:
+            continue
         os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-        write_png(os.path.join(root, path), *spec)
+        if isinstance(spec, bytes):
+            with open(os.path.join(root, path), "wb") as f:
+                f.write(spec)
+        else:
+            write_png(os.path.join(root, path), *spec)
     entries = "".join(f'<file alias="{a}">{p}</file>' for a, p in [
         ("toolbar.png", "resources/toolbar.png"), ("toolbar_disabled.png", "resources/toolbar_disabled.png"),
-        ("tree.png", "resources/tree.png"), ("add.png", "resources/add.png"), ("tarncps.png", "../../installation/desktop/tarncps-256.png")])
+        ("tree.png", "resources/tree.png"), ("add.png", "resources/add.png"), ("report.png", "resources/report.png"),
+        ("tarncps.png", "../../installation/desktop/tarncps-256.png")])
     with open(os.path.join(root, "src/app/resources.qrc"), "w") as f:
         f.write(f'<RCC version="1.0"><qresource prefix="/bitmaps">{entries}</qresource></RCC>')
 
@@ -268,6 +381,17 @@ def self_test():
          "image 10"),
         ("icon of the wrong size", {"installation/desktop/tarncps-48.png":
                                     (32, 32, good_pixel(32, 32, (60, 60, 60, 255)))}, "expected 48 x 48"),
+        ("band on its side", {"installation/Report/HandoutHeader.jpg": jpeg_bytes(110, 1400)},
+         "installation/Report/HandoutHeader.jpg: 110 x 1400, expected 1400 x 110"),
+        ("badge missing", {"installation/Report/11.jpg": None}, "installation/Report/11.jpg is missing"),
+        ("PNG named .jpg", {"installation/Report/1.jpg": (48, 48, good_pixel(48, 48, (18, 58, 99, 255)))},
+         "installation/Report/1.jpg is not a JPEG"),
+        ("grey JPEG", {"installation/Report/7.jpg": jpeg_bytes(48, 48, components=1)},
+         "installation/Report/7.jpg: colour components 1, expected 3"),
+        ("lossless JPEG", {"installation/Report/Rotary.jpg": jpeg_bytes(440, 880, frame=0xC3)},
+         "installation/Report/Rotary.jpg is not a baseline or progressive JPEG"),
+        ("JPEG cut short in its frame header", {"installation/Report/HandoutFooter.jpg": jpeg_bytes(1400, 36)[:-8]},
+         "installation/Report/HandoutFooter.jpg is cut short"),
     ]
     failures = 0
     for title, overrides, expected in cases:
@@ -285,10 +409,11 @@ def self_test():
             f.write('<RCC version="1.0"><qresource prefix="/bitmaps">'
                     '<file alias="tree.png">resources/tree.png</file></qresource></RCC>')
         faults = check(root)
-        for expected in ["no :/bitmaps/toolbar.png", "names a missing file", "tree.png: "]:
-            if not any(expected in f for f in faults):
-                failures += 1
-                print(f"self-test 'resource file': expected {expected}, got {faults}")
+        missed = [e for e in ["no :/bitmaps/toolbar.png", "names a missing file", "tree.png: "]
+                  if not any(e in f for f in faults)]
+        if missed:
+            failures += 1
+            print(f"self-test 'resource file': expected {missed}, got {faults}")
     print(f"{len(cases) + 1 - failures} passed, {failures} failed")
     return 1 if failures else 0
 

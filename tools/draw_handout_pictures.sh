@@ -32,12 +32,12 @@ badge='#123a63'
 jpeg() { target=$1; shift; convert "$@" -strip -quality 90 -sampling-factor 4:4:4 "$target"; }
 
 # The bands: a navy ground fading to blue with three radio arcs on the left.
-jpeg "$out/HandoutHeader.jpg" -size 1400x110 gradient:"$navy"-"$sky" -rotate 270 \
+jpeg "$out/HandoutHeader.jpg" -size 110x1400 gradient:"$navy"-"$sky" -rotate 270 \
   -fill none -stroke white -strokewidth 6 \
   -draw "arc 20,15 100,95 300,420" -draw "arc 0,0 120,110 300,420" \
   -fill white -stroke none -draw "circle 60,55 66,55" \
   -fill '#ffffff30' -draw "rectangle 150,92 1380,96"
-jpeg "$out/HandoutFooter.jpg" -size 1400x36 gradient:"$sky"-"$navy" -rotate 270 \
+jpeg "$out/HandoutFooter.jpg" -size 36x1400 gradient:"$sky"-"$navy" -rotate 270 \
   -fill '#ffffff40' -draw "rectangle 20,16 1380,19"
 
 # A number badge: white number in a navy disc on white.

@@ -126,13 +126,13 @@
   <h2>$#Radio Information</h2>
   <table class="std">
     <xsl:call-template name="row"><xsl:with-param name="label">$#Regional Code</xsl:with-param>
-      <xsl:with-param name="value"><xsl:value-of select="$fs/@model"/></xsl:with-param></xsl:call-template>
+      <xsl:with-param name="value"><xsl:value-of select="substring($fs/@model, string-length($fs/@model) - 1)"/></xsl:with-param></xsl:call-template>
     <xsl:call-template name="row"><xsl:with-param name="label">$#Serial Number</xsl:with-param>
       <xsl:with-param name="value"><xsl:value-of select="$fs/@serial"/></xsl:with-param></xsl:call-template>
     <xsl:call-template name="row"><xsl:with-param name="label">$#Firmware Version</xsl:with-param>
-      <xsl:with-param name="value"><xsl:value-of select="concat($fs/@firmware_phase, $fs/@firmware_version, '.', $fs/@firmware_revision)"/></xsl:with-param></xsl:call-template>
+      <xsl:with-param name="value"><xsl:value-of select="concat($fs/@firmware_phase, format-number($fs/@firmware_version, '00'), '.', format-number($fs/@firmware_revision, '00'))"/></xsl:with-param></xsl:call-template>
     <xsl:call-template name="row"><xsl:with-param name="label">$#Codeplug Version</xsl:with-param>
-      <xsl:with-param name="value"><xsl:value-of select="concat($fs/@codeplug_phase, $fs/@codeplug_version, '.', $fs/@codeplug_dev_version)"/></xsl:with-param></xsl:call-template>
+      <xsl:with-param name="value"><xsl:value-of select="concat($fs/@codeplug_phase, format-number($fs/@codeplug_version, '00'), '.', format-number($fs/@codeplug_dev_version, '00'))"/></xsl:with-param></xsl:call-template>
     <xsl:call-template name="row"><xsl:with-param name="label">$#Rx Frequency Range (MHz)</xsl:with-param>
       <xsl:with-param name="value">
         <xsl:call-template name="mhz"><xsl:with-param name="hz" select="$rx_freq_start"/></xsl:call-template> - <xsl:call-template name="mhz"><xsl:with-param name="hz" select="$rx_freq_end"/></xsl:call-template>

@@ -113,14 +113,14 @@
 </style>
 </head>
 <body>
-<img class="Banner" src="HandoutHeader.jpg" alt=""/>
+<img class="Banner" src="HandoutHeader.jpg" width="740" height="58" alt=""/>
 <h1>$#Customer Handout</h1>
 <p class="Info">
   $#Wevo &#8212; $#Model: <xsl:choose><xsl:when test="$display">ZR4480</xsl:when><xsl:otherwise>ZR4400</xsl:otherwise></xsl:choose>
   &#160;&#160;|&#160;&#160;$#Model Number: <xsl:value-of select="$model"/>
   &#160;&#160;|&#160;&#160;$#Serial Number: <xsl:value-of select="/TarnProfile/factory_setting/@serial"/>
 </p>
-<table class="std">
+<table class="std" width="100%">
   <tr>
     <td class="Radio">
       <xsl:choose>
@@ -129,7 +129,7 @@
       </xsl:choose>
     </td>
     <td>
-      <table class="std Controls">
+      <table class="std Controls" width="100%">
         <xsl:call-template name="control">
           <xsl:with-param name="number" select="1"/>
           <xsl:with-param name="name">$#Power/Volume Knob</xsl:with-param>
@@ -189,8 +189,8 @@
     </td>
   </tr>
 </table>
-<p>ABCDEFGSDGFHWRAZxVBSDFSEWASSX</p>
-<img class="Banner" src="HandoutFooter.jpg" alt=""/>
+<table width="100%"><tr><td><p>ABCDEFGSDGFHWRAZxVBSDFSEWASSX</p></td></tr></table>
+<img class="Banner" src="HandoutFooter.jpg" width="740" height="19" alt=""/>
 </body>
 </html>
 </xsl:template>

@@ -91,6 +91,19 @@ TEST_P(EveryTemplate, BothReportsAreComplete)
     EXPECT_TRUE(handout->contains(QStringLiteral(">Пример 中文<BR></td>")));
     EXPECT_FALSE(handout->contains(QStringLiteral("<b>Funk")));
 
+    // The radio's identity as the radio information form shows it: the
+    // region as the model's last two characters, versions as R01.07.
+    const CDataItem factory = document.Element(QStringLiteral("factory_setting"));
+    const auto attribute = [&factory](const char *name) {
+        return factory.GetAttributeValue(QLatin1String(name)).toString();
+    };
+    const auto version = [&](const char *phase, const char *major, const char *minor) {
+        return attribute(phase) + QString::asprintf("%02d.%02d", attribute(major).toInt(), attribute(minor).toInt());
+    };
+    for (const QString &shown : {attribute("model").right(2), version("firmware_phase", "firmware_version", "firmware_revision"),
+                                 version("codeplug_phase", "codeplug_version", "codeplug_dev_version")})
+        EXPECT_TRUE(detailed->contains(QStringLiteral(">") + shown + QStringLiteral("</td>"))) << qPrintable(shown);
+
     // Every channel's codes as the signalling-code table writes them.
     int codes = 0;
     for (int position = 0;; ++position) {
@@ -106,8 +119,9 @@ TEST_P(EveryTemplate, BothReportsAreComplete)
             }
         }
     }
-    if (GetParam().profile.contains(QStringLiteral("16CH")))
+    if (GetParam().profile.contains(QStringLiteral("16CH"))) {
         EXPECT_GT(codes, 0) << "the fixture should show some codes";
+    }
 
     // Frequencies with the language's decimal separator.
     const quint32 first = document.Frequency(0).GetAttributeValue(QStringLiteral("freq")).toUInt();
