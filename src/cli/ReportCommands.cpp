@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "model/ProfileDocument.h"
 #include "model/ReportMaker.h"
+#include "model/ReportPdf.h"
 #include "settings/AppContext.h"
 #include "settings/DealerInfo.h"
 #include "settings/Installation.h"
@@ -36,8 +37,7 @@ int RunReport(const QStringList &arguments)
     if (!parser.isSet(output))
         return UsageError(QStringLiteral("report: -o OUT is required"));
     const QString out = parser.value(output);
-    if (out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        return UsageError(QStringLiteral("report: PDF output is not available yet; write an .htm file"));
+    const bool pdf = out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
     const QString path = parser.positionalArguments().front();
     QString problem;
     if (!CheckInputPath(path, &problem) || !CheckOutputPath(out, {path}, &problem))
@@ -65,6 +65,12 @@ int RunReport(const QStringList &arguments)
     const std::optional<QString> html = MakeReportText(kind, document.Root(), dealer, AppPrompt());
     if (!html)
         return Failed;
+    if (pdf) {
+        // The PDF carries the pictures; they are taken from the installation.
+        if (!WriteReportPdf(*html, ReportFolder(), out, &problem))
+            return Refuse(problem);
+        return Success;
+    }
     if (!WriteFileAtomically(out, ReportFileBytes(*html), &problem))
         return Refuse(problem);
     // The handout shows its pictures from beside the file.

@@ -6,7 +6,11 @@
 #include "settings/StringTable.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -40,8 +44,9 @@ const char kHelp[] =
     "  report FILE --handout|--detailed -o OUT [--language NAME]\n"
     "                            write the customer handout or the detailed report\n"
     "                            of a profile as an HTML file (the handout's\n"
-    "                            pictures are copied beside it), in the user's\n"
-    "                            language or in NAME (e.g. German)\n"
+    "                            pictures are copied beside it) or, when OUT ends\n"
+    "                            in .pdf, as a PDF; in the user's language or in\n"
+    "                            NAME (e.g. German)\n"
     "\n"
     "Options:\n"
     "  -h, --help                show this help\n"
@@ -63,8 +68,16 @@ const char kHelp[] =
 int main(int argc, char *argv[])
 {
     // The rule-script engine needs an application object, so there is one
-    // even for commands that never run a script.
-    QCoreApplication application(argc, argv);
+    // even for commands that never run a script. Reports lay out text and
+    // pictures for PDF, which takes a GUI application; it draws off screen.
+    std::unique_ptr<QCoreApplication> application;
+    if (argc > 1 && std::strcmp(argv[1], "report") == 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("tarncps-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARN_VERSION));
 

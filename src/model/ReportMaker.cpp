@@ -618,3 +618,39 @@ std::optional<WrittenReport> WriteReportFile(const QString &folder, const QStrin
     CopyReportPictures(folder, fallbackFolder);
     return WrittenReport{fallbackPath, fallbackFolder};
 }
+
+QStringList HandoutPictureNames(bool displayModel)
+{
+    QStringList names{QStringLiteral("HandoutHeader.jpg"), QStringLiteral("HandoutFooter.jpg"),
+                      displayModel ? QStringLiteral("Display.jpg") : QStringLiteral("Rotary.jpg")};
+    const int controls = displayModel ? 10 : 11;
+    for (int number = 1; number <= controls; ++number)
+        names << QStringLiteral("%1.jpg").arg(number);
+    return names;
+}
+
+QStringList FindHandoutPictures(const QString &folder, bool displayModel)
+{
+    QStringList found;
+    for (const QString &name : HandoutPictureNames(displayModel)) {
+        QFile picture(folder + QLatin1Char('/') + name);
+        if (picture.open(QIODevice::ReadOnly))
+            found << name;
+    }
+    return found;
+}
+
+std::optional<QStringList> MailAttachments(ReportKind kind, const QString &folder, const QString &fileName,
+                                           bool displayModel)
+{
+    const QString report = folder + QLatin1Char('/') + fileName;
+    if (kind == ReportKind::Detailed)
+        return QStringList{report};
+    const QStringList pictures = FindHandoutPictures(folder, displayModel);
+    if (pictures.isEmpty())
+        return std::nullopt;
+    QStringList files{report};
+    for (const QString &name : pictures)
+        files << folder + QLatin1Char('/') + name;
+    return files;
+}

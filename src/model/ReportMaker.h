@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class CUserPrompt;
@@ -98,3 +99,16 @@ std::optional<WrittenReport> WriteReportFile(const QString &folder, const QStrin
 QString ReportFallbackFolder();
 // Copies every *.jpg of `from` into `to`, replacing files of the same name.
 bool CopyReportPictures(const QString &from, const QString &to);
+
+// ---- the handout's pictures and the files a report is mailed with
+
+// The pictures the handout shows, in order: header, footer, the radio, then
+// the numbered controls (1 to 11 without display, 1 to 10 with).
+QStringList HandoutPictureNames(bool displayModel);
+// The names of that list present (readable) in `folder`, in list order.
+QStringList FindHandoutPictures(const QString &folder, bool displayModel);
+// The files that go with a report sent by e-mail, as full paths: the
+// detailed report alone; the handout and every picture present. Nothing for
+// a handout whose folder holds none of its pictures.
+std::optional<QStringList> MailAttachments(ReportKind kind, const QString &folder, const QString &fileName,
+                                           bool displayModel);

@@ -3,6 +3,7 @@
 // and the refusals a script needs to see.
 
 #include "support/CliRunner.h"
+#include "support/PdfInfo.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -70,6 +71,39 @@ TEST_F(ReportCommand, DetailedReportInGermanUsesTheComma)
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("1.jpg")))) << "only the handout shows pictures";
 }
 
+// The paper follows the user's locale; the handout is one page, the
+// detailed report of the 16-channel profile three pages of A4 or letter.
+TEST_F(ReportCommand, PdfReportsHaveTheirPagesAndTheLocalesPaper)
+{
+    const struct
+    {
+        const char *kind;
+        const char *lang;
+        int pages;
+        const char *paper;
+    } rows[] = {
+        {"--handout", "en_GB.UTF-8", 1, "(A4)"},
+        {"--detailed", "en_GB.UTF-8", 3, "(A4)"},
+        {"--handout", "en_US.UTF-8", 1, "(letter)"},
+        {"--detailed", "en_US.UTF-8", 3, "(letter)"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.kind) + " " + row.lang);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LANG"), QLatin1String(row.lang));
+        environment.remove(QStringLiteral("LC_ALL"));
+        const QString out = dir.filePath(QStringLiteral("report %1 %2.pdf").arg(QLatin1String(row.kind), QLatin1String(row.lang)));
+        const CliRun run = RunCli({QStringLiteral("report"), Profile(), QLatin1String(row.kind), QStringLiteral("-o"), out},
+                                  environment);
+        ASSERT_EQ(run.status, 0) << qPrintable(run.err);
+        const PdfInfo info = ReadPdfInfo(out);
+        EXPECT_TRUE(info.valid);
+        EXPECT_EQ(info.pages, row.pages);
+        EXPECT_TRUE(info.pageSize.endsWith(QLatin1String(row.paper))) << qPrintable(info.pageSize);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("1.jpg")))) << "the PDF carries its pictures";
+    }
+}
+
 TEST_F(ReportCommand, RefusesWhatItCannotDo)
 {
     const QString out = dir.filePath(QStringLiteral("r.htm"));
@@ -82,7 +116,9 @@ TEST_F(ReportCommand, RefusesWhatItCannotDo)
         {"no kind", {Profile(), QStringLiteral("-o"), out}, 2},
         {"both kinds", {Profile(), QStringLiteral("--handout"), QStringLiteral("--detailed"), QStringLiteral("-o"), out}, 2},
         {"no output", {Profile(), QStringLiteral("--detailed")}, 2},
-        {"PDF", {Profile(), QStringLiteral("--detailed"), QStringLiteral("-o"), dir.filePath(QStringLiteral("r.pdf"))}, 2},
+        {"PDF into a missing folder",
+         {Profile(), QStringLiteral("--detailed"), QStringLiteral("-o"), dir.filePath(QStringLiteral("none/r.pdf"))},
+         1},
         {"unknown language",
          {Profile(), QStringLiteral("--detailed"), QStringLiteral("--language"), QStringLiteral("Klingon"), QStringLiteral("-o"), out},
          1},

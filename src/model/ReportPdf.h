@@ -1,0 +1,27 @@
+#pragma once
+// Reports on paper and as PDF. A report is laid out on the page's printable
+// area (the page less its margins) and cut into pages there; nothing is
+// added around it. The report window prints and previews this way, and
+// writes the same PDF as the command-line tool.
+
+#include <QMarginsF>
+#include <QString>
+
+class QPagedPaintDevice;
+class QTextDocument;
+
+// The report's margins in inches: 0.23667 left and right, 0.16667 top and
+// bottom.
+QMarginsF ReportMarginsInch();
+
+// Prints `report` onto `device` with the device's page layout.
+void PrintReport(const QTextDocument &report, QPagedPaintDevice &device);
+
+// The text of a report file: its UTF-8 after the byte-order mark, up to the
+// closing zero byte.
+QString ReportTextFromFile(const QByteArray &bytes);
+
+// Writes the report `html`, whose pictures lie in `pictureFolder`, as a PDF
+// file at `pdfPath` (the paper size of the user's locale, the report's
+// margins), atomically. False with `problem` set when it cannot be written.
+bool WriteReportPdf(const QString &html, const QString &pictureFolder, const QString &pdfPath, QString *problem);
