@@ -326,6 +326,51 @@ def shoot_forms(prefix, work, out, wanted):
             session.close()
 
 
+def shoot_reports(prefix, work, out, wanted):
+    """The Report menu's dialog, then each report in its window, from the
+    display template."""
+    profile = os.path.join(prefix, "share", "tarncps", "profiletemplate", DISPLAY_MODEL)
+    for downs, name in ((0, "report-handout-zr4480-display.png"), (1, "report-detailed-zr4480-display.png")):
+        options = downs == 0 and wanted("report-options.png")
+        if not wanted(name) and not options:
+            continue
+        session = Session(prefix, work, files=[profile])
+        try:
+            session.wait("the profile's title", lambda: session.find("frame", lambda title: DISPLAY_MODEL in title))
+            session.keys("alt+r")  # the menu bar's Report is a command of its own
+            session.wait("the Reports dialog",
+                         lambda: session.find("list", lambda text: text == "Choose a report template."))
+            if options:
+                grab(out, "report-options.png")
+            session.keys(*["Down"] * downs, "Return")
+            session.wait("the report window", lambda: session.find("push button", lambda text: text == "Print Preview"))
+            grab(out, name)
+        finally:
+            session.close()
+
+
+def shoot_pdf_pages(prefix, work, out, wanted):
+    """First pages of the PDF reports as tarncps-cli writes them, rendered
+    by pdftoppm."""
+    profile = os.path.join(prefix, "share", "tarncps", "profiletemplate", DISPLAY_MODEL)
+    config = os.path.join(work, "pdf-config")
+    os.makedirs(os.path.join(config, "Velmora"), exist_ok=True)
+    with open(os.path.join(config, USER_CONFIG), "w", encoding="utf-8") as settings:
+        settings.write("[Language]\nEnglish\\DealerInfoLeft=Authorised Velmora dealer\n"
+                       "English\\DealerInfoMiddle=Open Monday to Saturday\nEnglish\\DealerInfoRight=Service and support\n")
+    env = dict(os.environ, XDG_CONFIG_DIRS=os.path.join(prefix, "etc", "xdg"), XDG_CONFIG_HOME=config,
+               LANG="en_GB.UTF-8")
+    for kind, name in (("--handout", "report-handout-pdf-page1.png"), ("--detailed", "report-detailed-pdf-page1.png")):
+        if not wanted(name):
+            continue
+        pdf = os.path.join(work, name.replace(".png", ".pdf"))
+        subprocess.run([os.path.join(prefix, "bin", "tarncps-cli"), "report", profile, kind, "-o", pdf],
+                       env=env, check=True)
+        subprocess.run(["pdftoppm", "-r", "80", "-f", "1", "-l", "1", "-png", "-singlefile", pdf,
+                        os.path.join(out, name[:-len(".png")])], check=True)
+        print("took %s" % name)
+
+
 def inner(args):
     only = set(args.only or [])
 
@@ -333,7 +378,7 @@ def inner(args):
         return not only or name in only
 
     for shoot in (shoot_main_windows, shoot_profiles, shoot_new_profile, shoot_read_progress, shoot_forms,
-                  shoot_display_forms):
+                  shoot_display_forms, shoot_reports, shoot_pdf_pages):
         shoot(args.prefix, args.work, args.out, wanted)
     return 0
 

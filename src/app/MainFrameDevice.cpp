@@ -11,6 +11,7 @@
 #include "app/ReadWriteDialog.h"
 #include "app/TarnCPSDoc.h"
 #include "radio/TransferChecks.h"
+#include "reports/ReportOptionDlg.h"
 #include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 #include "settings/UserPrompt.h"
@@ -74,10 +75,11 @@ void CMainFrame::OnReset()
 
 void CMainFrame::OnReport()
 {
-    if (!ActiveDocumentWithEntriesCommitted())
+    CTarnCPSDoc *document = ActiveDocumentWithEntriesCommitted();
+    if (!document)
         return;
-    AppPrompt().Tell(QStringLiteral("Reports are not available in this version of the program yet."),
-                     MB_OK | MB_ICONINFORMATION);
+    CReportOptionDlg dialog(document->Profile().Root(), this);
+    dialog.exec();
 }
 
 void CMainFrame::OnTransferProgress(int percent)

@@ -10,12 +10,15 @@
 #include "app/SecondStart.h"
 #include "app/TarnCPSDoc.h"
 #include "model/RadioDataModel.h"
+#include "reports/ReportDlg.h"
+#include "reports/ReportOptionDlg.h"
 #include "settings/AppContext.h"
 #include "settings/Installation.h"
 #include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 #include "settings/TextFile.h"
 #include "support/TestEnvironment.h"
+#include "support/WhenModal.h"
 #include "views/BaseView.h"
 #include "views/TarnCPSTreeView.h"
 
@@ -26,11 +29,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -125,6 +130,35 @@ TEST_F(ProfileWindowsTest, EveryTemplateMakesAWindowThatSavesAndOpensAgainAsTheS
         EXPECT_EQ(Documents().Recent().Files().value(0), saveAnswer);
         opened->close();
     }
+    EXPECT_TRUE(Shown().isEmpty());
+}
+
+// Report asks the shown form for its entry first, then offers the reports of
+// the active profile; the chosen one shows what the profile holds now.
+TEST_F(ProfileWindowsTest, TheReportCommandShowsTheActiveProfilesReport)
+{
+    config.InstallMachineLevel(CopyInstallation(dir.path())); // reports are written into the installation
+    CDocumentWindow *made = Documents().NewDocumentFromTemplate(
+        StagedInstallation() + QStringLiteral("/profiletemplate/ZR4480 UHF 16CH Display (ZRD51610).ra9"));
+    ASSERT_TRUE(made);
+    ASSERT_EQ(made->Document().Profile().RenameChannel(0, QStringLiteral("YARD 7")).status, EditStatus::Stored);
+    bool chose = false, shown = false;
+    WhenModal<CReportOptionDlg>(
+        [&](CReportOptionDlg *options) {
+            options->findChild<QListWidget *>(QStringLiteral("reportList"))->setCurrentRow(1);
+            WhenModal<CReportDlg>(
+                [](CReportDlg *window) {
+                    const QString text = window->Browser()->toPlainText();
+                    EXPECT_TRUE(text.contains(QStringLiteral("Detailed Report")));
+                    EXPECT_TRUE(text.contains(QStringLiteral("YARD 7")));
+                },
+                &shown);
+            options->accept();
+        },
+        &chose);
+    frame->Action(Cmd::Report)->trigger();
+    EXPECT_TRUE(chose);
+    EXPECT_TRUE(shown);
     EXPECT_TRUE(Shown().isEmpty());
 }
 
