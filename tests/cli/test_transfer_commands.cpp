@@ -449,6 +449,9 @@ TEST_F(TransferCommandsTest, ReadAndWriteKeepBackupsThatBackupsListsNewestFirst)
 TEST_F(TransferCommandsTest, WriteThatDoesNotVerifyNamesTheRecordAndItsBackupWritesTheRadioBack)
 {
     const QString profile = ReadProfile();
+    // Once written, the radio holds the profile as a write packs it (a new
+    // document names the unnamed channels): that is what the backup keeps.
+    ASSERT_EQ(Cli({QStringLiteral("write"), profile, QStringLiteral("--no-backup")}).status, 0);
     const QByteArray before = sim.ReadMemory(kSettingsBlock, 410);
     SimFaults faults;
     faults.flipWrites = CSimTrigger::All();
@@ -466,7 +469,13 @@ TEST_F(TransferCommandsTest, WriteThatDoesNotVerifyNamesTheRecordAndItsBackupWri
     sim.SetFaults({});
     const Result restore = Cli({QStringLiteral("write"), backup, QStringLiteral("--no-backup")});
     ASSERT_EQ(restore.status, 0) << restore.err.toStdString();
-    EXPECT_EQ(sim.ReadMemory(kSettingsBlock, 410).toHex(' '), before.toHex(' '));
+    // Back as it was wherever the image owns the radio's bytes: the settings
+    // record, the 16 channel records and the code words. (The radio's own
+    // bytes beyond them are not in an image, so no backup can restore them.)
+    const QByteArray after = sim.ReadMemory(kSettingsBlock, 410);
+    for (int k = 0; k < 326; ++k)
+        if (k < 36 + 14 * 16 || k >= 302)
+            EXPECT_EQ(quint8(after[k]), quint8(before[k])) << "settings block byte " << k;
 }
 
 TEST_F(TransferCommandsTest, DiagnosticsHoldTheLastTransfersFrames)
