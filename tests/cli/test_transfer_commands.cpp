@@ -474,8 +474,9 @@ TEST_F(TransferCommandsTest, WriteThatDoesNotVerifyNamesTheRecordAndItsBackupWri
     // bytes beyond them are not in an image, so no backup can restore them.)
     const QByteArray after = sim.ReadMemory(kSettingsBlock, 410);
     for (int k = 0; k < 326; ++k)
-        if (k < 36 + 14 * 16 || k >= 302)
+        if (k < 36 + 14 * 16 || k >= 302) {
             EXPECT_EQ(quint8(after[k]), quint8(before[k])) << "settings block byte " << k;
+        }
 }
 
 TEST_F(TransferCommandsTest, DiagnosticsHoldTheLastTransfersFrames)
