@@ -590,7 +590,9 @@ bool CSessionWorker::StartWrite(const VirtualCP &image, Target target, CRemember
                 }
             }
             if (goOn) {
-                m_session.PostPhase(TransferPhase::Write);
+                // A plain write is one phase and says nothing of phases.
+                if (plan.backup || plan.verify)
+                    m_session.PostPhase(TransferPhase::Write);
                 if (m_session.WriteRadio(image, plan.written) && plan.verify && plan.written && running()) {
                     m_session.PostPhase(TransferPhase::Verify);
                     m_session.VerifyRadio(*plan.written);
