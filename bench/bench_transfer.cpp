@@ -12,6 +12,14 @@
 //   ratio     measured time / bound_ms (target: at most 1.10)
 //   frames    requests sent in one procedure
 //   wire_bytes the bytes counted for the bound
+//
+//   BM_WriteWithBackupAndVerify  the safety net of a write, phase by phase:
+//             ReadRadio for the backup, WriteRadio recording the ranges, then
+//             VerifyRadio reading them back (keeping the backup's files is
+//             not on the wire and not timed here). Counters: backup_ms,
+//             write_ms, verify_ms, total_ms, write_bound_ms (the wire time of
+//             the write alone, as bound_ms above) and
+//   ratio     total_ms / write_bound_ms (target: at most 2.2)
 
 #include "codeplug/VirtualCP.h"
 #include "radio/RadioSession.h"
@@ -24,6 +32,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -114,8 +123,55 @@ void BM_WriteRadio(benchmark::State &state)
     RunPaced(state, [&image](CRadioSession &session) { return session.WriteRadio(image); });
 }
 
+void BM_WriteWithBackupAndVerify(benchmark::State &state)
+{
+    PacedRadio &radio = Radio();
+    CRadioSession session(radio.cableIndex);
+    VirtualCP image;
+    if (!session.ReadRadio(image)) {
+        state.SkipWithError("the radio could not be read");
+        return;
+    }
+    double phaseMs[3] = {};
+    qint64 writeBytes = 0;
+    for (auto _ : state) {
+        VirtualCP backup;
+        WrittenRanges written;
+        const std::function<bool()> phases[3] = {
+            [&] { return session.ReadRadio(backup); },
+            [&] { return session.WriteRadio(image, &written); },
+            [&] { return session.VerifyRadio(written); },
+        };
+        double total = 0;
+        for (int phase = 0; phase < 3; ++phase) {
+            radio.sim.ClearLog();
+            QElapsedTimer clock;
+            clock.start();
+            if (!phases[phase]()) {
+                state.SkipWithError("a phase failed");
+                return;
+            }
+            const double ms = double(clock.nsecsElapsed()) / 1e6;
+            phaseMs[phase] += ms;
+            total += ms;
+            if (phase == 1)
+                writeBytes = WireBytes(radio.sim).first;
+        }
+        state.SetIterationTime(total / 1000.0);
+    }
+    const double n = double(state.iterations());
+    const double boundMs = double(writeBytes) * CRadioSimulator::kBitsPerByte * 1000.0 / CRadioSimulator::kBitsPerSecond;
+    state.counters["backup_ms"] = phaseMs[0] / n;
+    state.counters["write_ms"] = phaseMs[1] / n;
+    state.counters["verify_ms"] = phaseMs[2] / n;
+    state.counters["total_ms"] = (phaseMs[0] + phaseMs[1] + phaseMs[2]) / n;
+    state.counters["write_bound_ms"] = boundMs;
+    state.counters["ratio"] = (phaseMs[0] + phaseMs[1] + phaseMs[2]) / n / boundMs;
+}
+
 BENCHMARK(BM_ReadRadio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WriteRadio)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WriteWithBackupAndVerify)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -26,6 +26,8 @@ int Identify(const QStringList &arguments);
 int Read(const QStringList &arguments);
 int Write(const QStringList &arguments);
 int Reset(const QStringList &arguments);
+int Backups(const QStringList &arguments);
+int Diagnostics(const QStringList &arguments);
 int MakeReport(const QStringList &arguments);
 
 // Prints to standard error and answers Usage.

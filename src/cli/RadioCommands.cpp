@@ -1,19 +1,22 @@
 // cables: the programming cables and virtual cables this machine offers.
+// diagnostics: the diagnostic log for a bug report.
 
 #include "cli/Commands.h"
 #include "radio/TransferRunner.h"
+#include "radio/TransferTraces.h"
 
 #include <QCommandLineParser>
 #include <cstdio>
 
 namespace Cli {
 
-int Cables(const QStringList &arguments)
-{
-    QCommandLineParser parser;
-    if (!parser.parse(QStringList{QStringLiteral("cables")} + arguments) || !parser.positionalArguments().isEmpty())
-        return UsageError(QStringLiteral("cables takes no arguments; see tarncps-cli --help"));
+namespace {
 
+// One line per device ("0<TAB>QX CPS Cable<TAB>(programming cable)"), and how
+// many are programming cables; nothing (with the reason printed) when the
+// cable stayed busy or the devices cannot be listed.
+std::optional<QStringList> CableLines(int *programmingCables)
+{
     // Listing opens the USB devices to read their descriptions: it waits for
     // a copy that is transferring on one of them.
     CTransferRunner runner;
@@ -25,21 +28,62 @@ int Cables(const QStringList &arguments)
     const std::optional<std::vector<CableListing>> devices = runner.ListDevices(&listed);
     if (!devices) {
         PrintError(QStringLiteral("The cable is busy: another copy of the program is using it."));
-        return Failed;
+        return std::nullopt;
     }
     if (!listed) {
         PrintError(QStringLiteral("The USB devices cannot be listed."));
-        return Failed;
+        return std::nullopt;
     }
-    int programmingCables = 0;
+    QStringList lines;
+    *programmingCables = 0;
     for (const CableListing &device : *devices) {
-        programmingCables += device.programmingCable ? 1 : 0;
-        std::printf("%d\t%s%s\n", device.index, qPrintable(device.description),
-                    device.programmingCable ? "\t(programming cable)" : "");
+        *programmingCables += device.programmingCable ? 1 : 0;
+        lines << QStringLiteral("%1\t%2%3").arg(device.index).arg(device.description,
+                                                                  device.programmingCable
+                                                                      ? QStringLiteral("\t(programming cable)")
+                                                                      : QString());
     }
+    return lines;
+}
+
+} // namespace
+
+int Cables(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    if (!parser.parse(QStringList{QStringLiteral("cables")} + arguments) || !parser.positionalArguments().isEmpty())
+        return UsageError(QStringLiteral("cables takes no arguments; see tarncps-cli --help"));
+    int programmingCables = 0;
+    const std::optional<QStringList> lines = CableLines(&programmingCables);
+    if (!lines)
+        return Failed;
+    for (const QString &line : *lines)
+        std::printf("%s\n", qPrintable(line));
     if (programmingCables == 0)
         PrintError(QStringLiteral("No programming cable is attached."));
     return programmingCables > 0 ? Success : Failed;
+}
+
+int Diagnostics(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("The diagnostic log to write."), QStringLiteral("FILE"));
+    parser.addOption(output);
+    if (!ParseArguments(parser, QStringLiteral("diagnostics"), arguments, 0))
+        return Usage;
+    if (!parser.isSet(output))
+        return UsageError(QStringLiteral("diagnostics: -o FILE is required"));
+    if (!CheckOutput(parser.value(output), {}))
+        return Failed;
+    DiagnosticInfo info;
+    info.version = QStringLiteral("tarncps-cli %1").arg(QLatin1String(TARN_VERSION));
+    int programmingCables = 0;
+    info.cables = CableLines(&programmingCables).value_or(QStringList{QStringLiteral("(the cables cannot be listed)")});
+    QString problem;
+    if (!CTransferTraces().WriteDiagnosticLog(parser.value(output), info, &problem))
+        return Refuse(problem);
+    return Success;
 }
 
 } // namespace Cli

@@ -18,6 +18,7 @@
 #include "codeplug/RadioIdentity.h"
 #include "codeplug/VirtualCP.h"
 #include "model/ProfileDocument.h"
+#include "radio/RadioBackups.h"
 #include "radio/TransferChecks.h"
 #include "radio/TransferRunner.h"
 #include "radio/RememberedPassword.h"
@@ -80,6 +81,15 @@ public:
         QObject::connect(&m_runner, &CTransferRunner::WaitingForCable, [](bool transferring, int waitMs) {
             std::fprintf(stderr, "The cable is in use by another copy of the program%s; waiting up to %d s ...\n",
                          transferring ? " (transferring)" : "", waitMs / 1000);
+        });
+        QObject::connect(&m_runner, &CTransferRunner::PhaseStarted, [](TransferPhase phase) {
+            std::fprintf(stderr, "%s\n",
+                         phase == TransferPhase::Backup  ? "Reading the radio for the backup ..."
+                         : phase == TransferPhase::Write ? "Writing to the radio ..."
+                                                         : "Verifying what was written ...");
+        });
+        QObject::connect(&m_runner, &CTransferRunner::BackupKept, [](const RadioBackup &backup) {
+            PrintError(QStringLiteral("Backup kept: %1").arg(backup.profilePath));
         });
         QObject::connect(&m_runner, &CTransferRunner::Progress, [this](int percent) {
             if (m_step != TransferStep::Identify)
@@ -149,22 +159,36 @@ public:
         m_step = TransferStep::Identify;
         return m_runner.StartIdentify(identity) && m_runner.RunToEnd().ok;
     }
+    // Backups and the verify are on unless turned off here.
+    void SetSafety(bool backup, bool verify)
+    {
+        m_runner.SetBackupAfterRead(backup);
+        m_runner.SetBackupBeforeWrite(backup);
+        m_runner.SetVerifyAfterWrite(verify);
+    }
+
     bool Read(VirtualCP &image)
     {
         m_step = TransferStep::Read;
         std::fprintf(stderr, "Reading from the radio ...\n");
-        const bool ok = m_runner.StartRead(image) && m_runner.RunToEnd().ok;
-        if (!ok)
+        const TransferOutcome outcome = m_runner.StartRead(image) ? m_runner.RunToEnd() : TransferOutcome{};
+        if (!outcome.ok)
             PrintError(QStringLiteral("Read Failed!"));
-        return ok;
+        else if (!outcome.message.isEmpty())
+            PrintError(QStringLiteral("warning: %1").arg(outcome.message));
+        return outcome.ok;
     }
     bool Write(const VirtualCP &image)
     {
         m_step = TransferStep::Write;
-        std::fprintf(stderr, "Writing to the radio ...\n");
-        const bool ok = m_runner.StartWrite(image) && m_runner.RunToEnd().ok;
-        PrintError(ok ? QStringLiteral("Write Successfully!") : QStringLiteral("Write Failed!"));
-        return ok;
+        // Without a backup read the write is the only phase.
+        if (!m_runner.BackupBeforeWrite() && !m_runner.VerifyAfterWrite())
+            std::fprintf(stderr, "Writing to the radio ...\n");
+        const TransferOutcome outcome = m_runner.StartWrite(image) ? m_runner.RunToEnd() : TransferOutcome{};
+        if (!outcome.ok && !outcome.message.isEmpty())
+            PrintError(outcome.message);
+        PrintError(outcome.ok ? QStringLiteral("Write Successfully!") : QStringLiteral("Write Failed!"));
+        return outcome.ok;
     }
     bool Reset()
     {
@@ -262,7 +286,8 @@ int RunRead(const QStringList &arguments)
                                         QStringLiteral("IMAGE"));
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("The radio's password."),
                                       QStringLiteral("PWD"));
-    parser.addOptions({output, imageOption, password});
+    const QCommandLineOption noBackup(QStringLiteral("no-backup"), QStringLiteral("Keep no backup of what is read."));
+    parser.addOptions({output, imageOption, password, noBackup});
     if (!ParseRadioArguments(parser, common, QStringLiteral("read"), arguments, 0))
         return Usage;
     if (!parser.isSet(output))
@@ -279,6 +304,7 @@ int RunRead(const QStringList &arguments)
     if (!run)
         return Failed;
     CCliPrompt prompt(PasswordOption(parser, password), false);
+    run->SetSafety(!parser.isSet(noBackup), true);
 
     run->SetBusy(true);
     CRadioIdentity radio;
@@ -317,7 +343,11 @@ int RunWrite(const QStringList &arguments)
     const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("The radio's password."),
                                       QStringLiteral("PWD"));
     const QCommandLineOption yes(QStringLiteral("yes"), QStringLiteral("Answer Yes to the tier question."));
-    parser.addOptions({password, yes});
+    const QCommandLineOption noBackup(QStringLiteral("no-backup"),
+                                      QStringLiteral("Write without first keeping a backup of the radio."));
+    const QCommandLineOption noVerify(QStringLiteral("no-verify"),
+                                      QStringLiteral("Do not read the write back to compare it."));
+    parser.addOptions({password, yes, noBackup, noVerify});
     if (!ParseRadioArguments(parser, common, QStringLiteral("write"), arguments, 1))
         return Usage;
 
@@ -336,6 +366,7 @@ int RunWrite(const QStringList &arguments)
     const std::unique_ptr<CRadioRun> run = MakeRun(parser, common);
     if (!run)
         return Failed;
+    run->SetSafety(!parser.isSet(noBackup), !parser.isSet(noVerify));
     run->SetBusy(true);
     CRadioIdentity radio;
     if (!run->Identify(radio))
@@ -362,6 +393,28 @@ int Read(const QStringList &arguments)
 int Write(const QStringList &arguments)
 {
     return Reporting(RunWrite, arguments);
+}
+
+int Backups(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption serial(QStringLiteral("serial"), QStringLiteral("Only the backups of this radio."),
+                                    QStringLiteral("S"));
+    parser.addOption(serial);
+    if (!ParseArguments(parser, QStringLiteral("backups"), arguments, 0))
+        return Usage;
+    const QList<RadioBackup> backups = CRadioBackups().List(parser.value(serial));
+    if (backups.isEmpty()) {
+        PrintError(QStringLiteral("No backups in %1.").arg(CRadioBackups::DefaultFolder()));
+        return Success;
+    }
+    QByteArray table;
+    for (const RadioBackup &backup : backups)
+        table += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                     .arg(backup.serial, backup.model, backup.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                          backup.profilePath, backup.imagePath)
+                     .toUtf8();
+    return WriteStandardOutput(table) ? Success : Failed;
 }
 
 int Reset(const QStringList &arguments)

@@ -31,16 +31,27 @@ const char kHelp[] =
     "  cables                    list the USB and virtual cables; the programming\n"
     "                            cables are marked (exit 1 when there is none)\n"
     "  identify                  print the identity record of the radio on the cable\n"
-    "  read -o FILE [--image IMAGE] [--password PWD]\n"
+    "  read -o FILE [--image IMAGE] [--password PWD] [--no-backup]\n"
     "                            read the radio into a new profile file (written\n"
     "                            only when the whole read succeeded); --image also\n"
-    "                            writes the codeplug image read\n"
-    "  write FILE [--password PWD] [--yes]\n"
+    "                            writes the codeplug image read; what is read is\n"
+    "                            kept as a backup unless --no-backup\n"
+    "  write FILE [--password PWD] [--yes] [--no-backup] [--no-verify]\n"
     "                            write a profile into the radio after the transfer\n"
     "                            checks; --yes answers Yes to the question before a\n"
     "                            higher-tier profile goes into a lower-tier radio\n"
-    "                            (without it the answer is No and nothing is written)\n"
+    "                            (without it the answer is No and nothing is written).\n"
+    "                            The radio is first read and kept as a backup (not\n"
+    "                            with --no-backup; nothing is written when that\n"
+    "                            fails), and the write is read back and compared\n"
+    "                            (not with --no-verify)\n"
     "  reset                     reset the radio (it restarts for 2 s)\n"
+    "  backups [--serial S]      list the radios' backups, newest first: serial,\n"
+    "                            model, date and time, profile file, image file;\n"
+    "                            write one back with: write PROFILE\n"
+    "  diagnostics -o FILE       write the diagnostic log for a bug report: the\n"
+    "                            version, the cables and the frames of the last\n"
+    "                            ten transfers (newest last)\n"
     "  report FILE --handout|--detailed -o OUT [--language NAME]\n"
     "                            write the customer handout or the detailed report\n"
     "                            of a profile as an HTML file (the handout's\n"
@@ -118,6 +129,10 @@ int main(int argc, char *argv[])
         return Cli::Write(arguments);
     if (command == QLatin1String("reset"))
         return Cli::Reset(arguments);
+    if (command == QLatin1String("backups"))
+        return Cli::Backups(arguments);
+    if (command == QLatin1String("diagnostics"))
+        return Cli::Diagnostics(arguments);
     if (command == QLatin1String("report"))
         return Cli::MakeReport(arguments);
     return Cli::UsageError(QStringLiteral("unknown command '%1'; see tarncps-cli --help").arg(command));

@@ -98,6 +98,7 @@ namespace Limit {
 inline constexpr int kMaxChannels = 4;     // bits 4-0
 inline constexpr int kMaxCodesOlder = 5;   // bits 6-0, older firmware
 inline constexpr int kMaxValidFreqs = 6;   // all
+inline constexpr quint8 kProgrammingModeBit = 0x20; // bit 5 of the mode byte
 inline constexpr int kModeByte = 7;        // bit 5 programming mode, bits 4-3 preset buttons,
                                            // bits 2, 1, 0 voice chip, channel disabling, talk-around scan
 inline constexpr int kCallTones = 8;       // bits 2-0

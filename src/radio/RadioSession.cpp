@@ -275,9 +275,12 @@ bool CRadioSession::ReadRadio(VirtualCP &image)
     return CloseAndComplete();
 }
 
-bool CRadioSession::WriteRadio(const VirtualCP &image)
+bool CRadioSession::WriteRadio(const VirtualCP &image, WrittenRanges *written)
 {
     std::lock_guard<std::mutex> session(SessionLock());
+    m_writeState = WriteState::Nothing;
+    if (written)
+        written->clear();
     if (!m_link->Open(m_cableIndex)) {
         Post(TransferKind::Failed, -1);
         return false;
@@ -295,6 +298,9 @@ bool CRadioSession::WriteRadio(const VirtualCP &image)
     Post(TransferKind::Progress, 10);
 
     PackSettingsBlock(image, work);
+    if (written)
+        written->push_back({kSettingsBlock, QByteArray(reinterpret_cast<const char *>(work.data()), length), {}});
+    m_writeState = WriteState::Partly;
     if (!Require(m_link->WriteBlock(std::span<const quint8>(work).first(size_t(length)), kSettingsBlock)))
         return false;
     if (!Require(m_link->Control(kControlAfterSettings.p1, kControlAfterSettings.p2, kControlAfterSettings.p3)))
@@ -328,8 +334,11 @@ bool CRadioSession::WriteRadio(const VirtualCP &image)
 
     const int frequencies = std::min<int>(image.Get(VC::kMaxValidFreqs), VC::kFrequencyCount);
     bool companderMarked = false;
+    // The radio keeps each record at 0x10800 + 6 j, one run for all of them.
+    WrittenRange records{kFrequencyRecords, {}, {}};
     for (int j = 0; j < frequencies; ++j) {
         const std::array<quint8, FrequencyRecord::kSize> record = PackFrequencyRecord(image, j);
+        records.bytes.append(reinterpret_cast<const char *>(record.data()), FrequencyRecord::kSize);
         if (image.Get(j, VC::Frequency::kCompanderLleMode) == kCompanderModeMarked)
             companderMarked = true;
         if (!Require(m_link->WriteFrequencyRecord(j, record)))
@@ -342,6 +351,8 @@ bool CRadioSession::WriteRadio(const VirtualCP &image)
             Post(TransferKind::Progress, 60);
     }
     Post(TransferKind::Progress, 70);
+    if (written && frequencies > 0)
+        written->push_back(std::move(records));
 
     quint8 marker = 0;
     if (!ReadBlock(kCompanderMarker, 1, &marker))
@@ -356,11 +367,67 @@ bool CRadioSession::WriteRadio(const VirtualCP &image)
     }
     Post(TransferKind::Progress, 90);
 
-    if (!Require(m_link->SetFrequencyCount(image.Get(VC::kMaxValidFreqs),
-                                           image.Get(VC::kProgrammingModeEnabled) ? 1 : 0)))
+    const int count = image.Get(VC::kMaxValidFreqs);
+    const bool programmingMode = image.Get(VC::kProgrammingModeEnabled) != 0;
+    if (!Require(m_link->SetFrequencyCount(count, programmingMode ? 1 : 0)))
         return false;
+    // The radio keeps the count and the flag in its limit record.
+    if (written) {
+        const char bytes[] = {char(count), char(programmingMode ? Limit::kProgrammingModeBit : 0)};
+        const char mask[] = {char(0xFF), char(Limit::kProgrammingModeBit)};
+        written->push_back({kValidFrequencies, QByteArray(bytes, 2), QByteArray(mask, 2)});
+    }
+    m_writeState = WriteState::Completely;
     Post(TransferKind::Progress, 100);
     return CloseAndComplete();
+}
+
+bool CRadioSession::VerifyRadio(const WrittenRanges &written)
+{
+    std::lock_guard<std::mutex> session(SessionLock());
+    {
+        std::lock_guard<std::mutex> lock(m_mismatchMutex);
+        m_mismatch.reset();
+    }
+    if (!m_link->Open(m_cableIndex)) {
+        Post(TransferKind::Failed, -1);
+        return false;
+    }
+    const int total = std::max(1, WriteVerify::TotalBytes(written));
+    int done = 0;
+    int posted = 0;
+    for (const WrittenRange &range : written) {
+        QByteArray readBack(range.bytes.size(), '\0');
+        auto *destination = reinterpret_cast<quint8 *>(readBack.data());
+        // Chunk by chunk, so that the progress moves with the reads.
+        for (int offset = 0; offset < range.bytes.size(); offset += CRadioLink::kMaxChunk) {
+            const int chunk = std::min<int>(CRadioLink::kMaxChunk, int(range.bytes.size()) - offset);
+            if (!ReadBlock(range.address + quint32(offset), chunk, destination + offset))
+                return false;
+            done += chunk;
+            const int percent = 10 * (10 * done / total);
+            if (percent > posted && percent < 100) {
+                Post(TransferKind::Progress, percent);
+                posted = percent;
+            }
+        }
+        if (std::optional<VerifyMismatch> mismatch = WriteVerify::FirstMismatch(range, readBack)) {
+            {
+                std::lock_guard<std::mutex> lock(m_mismatchMutex);
+                m_mismatch = std::move(mismatch);
+            }
+            Fail(kVerifyMismatch);
+            return false;
+        }
+    }
+    Post(TransferKind::Progress, 100);
+    return CloseAndComplete();
+}
+
+std::optional<VerifyMismatch> CRadioSession::LastMismatch() const
+{
+    std::lock_guard<std::mutex> lock(m_mismatchMutex);
+    return m_mismatch;
 }
 
 bool CRadioSession::ResetRadio()
@@ -450,6 +517,24 @@ void CSessionWorker::GiveUpCable()
     m_giveUp.Set();
 }
 
+void CSessionWorker::AnswerBackup(bool keepGoing)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_backupAnswer = keepGoing;
+    m_ended.notify_all();
+}
+
+bool CSessionWorker::WaitForBackupAnswer()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_backupAnswer) {
+        if (m_cableStatus.StopEvent().IsSet())
+            return false;
+        m_ended.wait_for(lock, std::chrono::milliseconds(kCableRetryMs));
+    }
+    return *m_backupAnswer;
+}
+
 void CSessionWorker::ReleaseCable()
 {
     m_cableStatus.CableMutex().Unlock();
@@ -482,18 +567,41 @@ bool CSessionWorker::StartRead(VirtualCP &image, Target target, const std::atomi
 }
 
 bool CSessionWorker::StartWrite(const VirtualCP &image, Target target, CRememberedPassword *remembered,
-                                const std::atomic<bool> *transferRunning)
+                                const std::atomic<bool> *transferRunning, WritePlan plan)
 {
-    return Launch([this, &image, target, remembered, transferRunning] {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_backupAnswer.reset();
+    }
+    return Launch([this, &image, target, remembered, transferRunning, plan] {
         if (!TakeCable())
             return;
         m_session.SetTarget(target.receiver, target.handler);
-        if (m_session.StartSession() && (!transferRunning || transferRunning->load())) {
-            m_session.WriteRadio(image);
+        const auto running = [transferRunning] { return !transferRunning || transferRunning->load(); };
+        if (m_session.StartSession() && running()) {
+            // Nothing goes to the radio before its contents are kept.
+            bool goOn = true;
+            if (plan.backup) {
+                m_session.PostPhase(TransferPhase::Backup);
+                goOn = m_session.ReadRadio(*plan.backup) && running();
+                if (goOn) {
+                    m_session.PostBackupRead();
+                    goOn = WaitForBackupAnswer() && running();
+                }
+            }
+            if (goOn) {
+                // A plain write is one phase and says nothing of phases.
+                if (plan.backup || plan.verify)
+                    m_session.PostPhase(TransferPhase::Write);
+                if (m_session.WriteRadio(image, plan.written) && plan.verify && plan.written && running()) {
+                    m_session.PostPhase(TransferPhase::Verify);
+                    m_session.VerifyRadio(*plan.written);
+                }
+            }
             m_session.ResetRadio();
             ReleaseCable();
             m_cableStatus.SetBusy(false);
-            if (remembered)
+            if (remembered && goOn)
                 remembered->RememberWritten(image);
         } else {
             ReleaseCable();

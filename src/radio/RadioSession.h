@@ -25,6 +25,7 @@
 #include "radio/RadioLink.h"
 #include "radio/SystemLock.h"
 #include "radio/TransferMessage.h"
+#include "radio/WriteVerify.h"
 
 #include <QObject>
 
@@ -33,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class CCableStatus;
@@ -73,8 +75,27 @@ public:
     bool Identify(CRadioIdentity &identity);
     bool StartSession();
     bool ReadRadio(VirtualCP &image);
-    bool WriteRadio(const VirtualCP &image);
+    // With `written`, every range stored in the radio's memory is recorded
+    // there as it went out (WriteVerify.h), for VerifyRadio.
+    bool WriteRadio(const VirtualCP &image, WrittenRanges *written = nullptr);
+    // Reads the ranges back (progress 10 ... 100 as they come) and compares
+    // them with what was written. A byte that differs fails the procedure
+    // with kVerifyMismatch; LastMismatch() then names it.
+    bool VerifyRadio(const WrittenRanges &written);
     bool ResetRadio();
+
+    // How far the last WriteRadio came: nothing stored yet, some of it
+    // stored (after a failure the radio may then hold a mix of old and new),
+    // or all of it.
+    enum class WriteState { Nothing, Partly, Completely };
+    WriteState LastWriteState() const { return m_writeState; }
+    // The byte that failed the last VerifyRadio, if one did. Any thread,
+    // after the failure was posted.
+    std::optional<VerifyMismatch> LastMismatch() const;
+
+    // A write worker's announcements (TransferMessage.h).
+    void PostPhase(TransferPhase phase) { Post(TransferKind::Phase, int(phase)); }
+    void PostBackupRead() { Post(TransferKind::BackupRead, 0); }
 
 signals:
     void TransferMessage(int kind, int value);
@@ -101,6 +122,9 @@ private:
     std::atomic<CStopEvent *> m_stop{nullptr};
     std::mutex m_targetMutex;
     QMetaObject::Connection m_targetConnection;
+    std::atomic<WriteState> m_writeState{WriteState::Nothing};
+    mutable std::mutex m_mismatchMutex;
+    std::optional<VerifyMismatch> m_mismatch;
 };
 
 // The four workers, each on a thread of its own. Every worker takes the
@@ -111,12 +135,27 @@ private:
 //   read      target; StartSession; if it completed and the transfer still
 //             runs: ReadRadio, then ResetRadio; release; clear the busy flags
 //   write     target; StartSession; if it completed and the transfer still
-//             runs: WriteRadio, ResetRadio, release, clear the busy flags and
-//             remember the image's password; otherwise release and clear
+//             runs: the backup read (ReadRadio, then the backup-read message
+//             and a wait for AnswerBackup) when the plan asks for one,
+//             WriteRadio unless the backup failed or was not kept, VerifyRadio
+//             when the plan asks and the write completed, then ResetRadio,
+//             release, clear the busy flags and, when the write ran, remember
+//             the image's password; otherwise release and clear
 //   reset     target; ResetRadio
 //
 // A worker that the stop event (or GiveUpCable) keeps from the cable mutex
 // does nothing and clears the busy flags.
+// What a write worker does around the write itself. The image and ranges
+// must outlive the worker.
+struct SessionWritePlan
+{
+    // The radio's contents are read into this image first (nullptr: no backup read).
+    VirtualCP *backup = nullptr;
+    // The ranges written go here (nullptr: not recorded, no verify).
+    WrittenRanges *written = nullptr;
+    bool verify = false;
+};
+
 class CSessionWorker
 {
 public:
@@ -125,6 +164,7 @@ public:
         QObject *receiver = nullptr;
         CRadioSession::Handler handler;
     };
+    using WritePlan = SessionWritePlan;
 
     // The session's wait after a reset is tied to the cable status's stop event.
     CSessionWorker(CRadioSession &session, CCableStatus &cableStatus);
@@ -139,7 +179,7 @@ public:
     // transferRunning: the progress dialog's flag; nullptr for always.
     bool StartRead(VirtualCP &image, Target target, const std::atomic<bool> *transferRunning = nullptr);
     bool StartWrite(const VirtualCP &image, Target target, CRememberedPassword *remembered = nullptr,
-                    const std::atomic<bool> *transferRunning = nullptr);
+                    const std::atomic<bool> *transferRunning = nullptr, WritePlan plan = {});
     bool StartReset(Target target);
 
     bool IsRunning() const;
@@ -150,8 +190,14 @@ public:
     // poller end on it, and they must go on. A worker that already has the
     // cable goes on. Any thread.
     void GiveUpCable();
+    // The answer to the backup-read message: true once the backup is kept,
+    // false to write nothing. Also ends the wait at shutdown. Any thread.
+    void AnswerBackup(bool keepGoing);
 
 private:
+    // Waits for AnswerBackup (or the stop event: false).
+    bool WaitForBackupAnswer();
+
     bool Launch(std::function<void()> body);
     // Takes the cable mutex; false when the stop event came first.
     bool TakeCable();
@@ -163,5 +209,6 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_ended;
     bool m_running = false;
+    std::optional<bool> m_backupAnswer;
     CStopEvent m_giveUp;
 };

@@ -65,6 +65,9 @@ TransferMessageEffect ApplyTransferMessage(int kind, int value, OperationKind op
         effect.clearBusy = true;
         effect.text = RadioWarningText(value);
         break;
+    case TransferKind::Phase:
+    case TransferKind::BackupRead:
+        break;
     }
     return effect;
 }

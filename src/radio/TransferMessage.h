@@ -9,10 +9,25 @@
 //   2     completed      0
 //   3     failed         the failing step's return value: -1, or another value <= 0
 //   4     radio warning  the radio status code, 1 ... 31
+//   5     phase          a write's phase begins (TransferPhase): the backup
+//                        read, the write, the verify; progress starts again
+//                        from 10 in each
+//   6     backup read    the radio's contents before a write are read; the
+//                        worker waits until they are kept (or not)
+//
+// A failure value of kVerifyMismatch means that the write went through but
+// the radio did not read back what was sent; the session holds the details.
 
 #include <QString>
 
-enum class TransferKind : int { Progress = 1, Completed = 2, Failed = 3, RadioWarning = 4 };
+enum class TransferKind : int { Progress = 1, Completed = 2, Failed = 3, RadioWarning = 4, Phase = 5, BackupRead = 6 };
+
+// The phases of a write, in order; the backup read and the verify only when asked for.
+enum class TransferPhase : int { Backup = 1, Write = 2, Verify = 3 };
+
+inline constexpr int kVerifyMismatch = -20;
+// The failure value of a write whose backup could not be kept (the runner's own).
+inline constexpr int kBackupNotKept = -21;
 
 // The operation kind of the command that started the operation.
 enum class OperationKind : int { None = 0, Read = 2, Write = 3, Reset = 4 };

@@ -17,10 +17,22 @@ namespace {
 constexpr int kPollMs = 20;
 
 // The procedures that report "completed" in a run that goes well: session
-// start, transfer and reset for a read or write.
-int Completions(TransferStep step)
+// start, transfer and reset for a read or write, and for a write the backup
+// read and the verify when they run.
+int Completions(TransferStep step, bool backup, bool verify)
 {
-    return step == TransferStep::Read || step == TransferStep::Write ? 3 : 1;
+    if (step == TransferStep::Write)
+        return 3 + int(backup) + int(verify);
+    return step == TransferStep::Read ? 3 : 1;
+}
+
+QString BackupAdvice(const std::optional<RadioBackup> &backup)
+{
+    if (!backup)
+        return QStringLiteral("No backup was taken before the write.");
+    return QStringLiteral("The backup taken before the write is %1; write it back with: %2")
+        .arg(backup->profilePath.isEmpty() ? backup->imagePath : backup->profilePath,
+             CRadioBackups::RestoreCommand(*backup));
 }
 
 } // namespace
@@ -41,6 +53,7 @@ CTransferRunner::~CTransferRunner()
     // within the link's time-outs.
     if (m_worker) {
         m_worker->GiveUpCable();
+        m_worker->AnswerBackup(false);
         m_worker->Wait(INT_MAX);
     }
     if (m_session)
@@ -128,11 +141,24 @@ bool CTransferRunner::Begin(TransferStep step, Start start)
         m_worker->Wait(INT_MAX);
     m_worker.reset();
     m_session = std::make_unique<CRadioSession>(m_cableIndex);
-    m_session->Link().SetTrace(m_trace);
+    static const char *const kStepNames[] = {"identify", "read", "write", "reset"};
+    RadioTrace kept = m_traces.Begin(QLatin1String(kStepNames[int(step)]));
+    if (kept && m_trace)
+        m_session->Link().SetTrace([kept, trace = m_trace](const RadioTraceEntry &entry) {
+            kept(entry);
+            trace(entry);
+        });
+    else
+        m_session->Link().SetTrace(kept ? kept : m_trace);
     m_worker = std::make_unique<CSessionWorker>(*m_session, *m_cableStatus);
 
     m_step = step;
     m_completed = 0;
+    m_readImage = nullptr;
+    m_planBackup = false;
+    m_planVerify = false;
+    m_phase.reset();
+    m_backupProblem.clear();
     m_gaveUp = false;
     m_outcome = TransferOutcome{};
     m_transferRunning = true;
@@ -166,6 +192,7 @@ bool CTransferRunner::StartRead(VirtualCP &image)
 {
     return Begin(TransferStep::Read, [&](const CSessionWorker::Target &target) {
         image = VirtualCP();
+        m_readImage = &image;
         return m_worker->StartRead(image, target, &m_transferRunning);
     });
 }
@@ -174,7 +201,10 @@ bool CTransferRunner::StartWrite(const VirtualCP &image)
 {
     return Begin(TransferStep::Write, [&](const CSessionWorker::Target &target) {
         m_writeImage = image;
-        return m_worker->StartWrite(m_writeImage, target, &m_remembered, &m_transferRunning);
+        m_planBackup = m_backupBeforeWrite;
+        m_planVerify = m_verifyAfterWrite;
+        const CSessionWorker::WritePlan plan{m_planBackup ? &m_backupImage : nullptr, &m_written, m_planVerify};
+        return m_worker->StartWrite(m_writeImage, target, &m_remembered, &m_transferRunning, plan);
     });
 }
 
@@ -194,14 +224,14 @@ void CTransferRunner::OnMessage(int kind, int value)
         ++m_completed;
         break;
     case TransferKind::Failed:
-        // The first failure is the one reported; the worker goes no further
-        // than it has come.
-        m_transferRunning = false;
-        if (!m_outcome.failed) {
-            m_outcome.failed = true;
-            m_outcome.failure = value;
-            emit Failed(value, TransferFailureText(value));
+        if (value == kVerifyMismatch && !m_outcome.failed) {
+            m_outcome.mismatch = m_session->LastMismatch();
+            if (m_outcome.mismatch) {
+                FirstFailure(value, WriteVerify::MismatchText(*m_outcome.mismatch));
+                break;
+            }
         }
+        FirstFailure(value, TransferFailureText(value));
         break;
     case TransferKind::RadioWarning:
         m_transferRunning = false;
@@ -210,7 +240,67 @@ void CTransferRunner::OnMessage(int kind, int value)
             m_outcome.radioWarning = value;
         emit RadioWarning(value, RadioWarningText(value));
         break;
+    case TransferKind::Phase:
+        m_phase = TransferPhase(value);
+        emit PhaseStarted(*m_phase);
+        break;
+    case TransferKind::BackupRead:
+        OnBackupRead();
+        break;
     }
+}
+
+void CTransferRunner::FirstFailure(int value, const QString &text)
+{
+    // The first failure is the one reported; the worker goes no further
+    // than it has come.
+    m_transferRunning = false;
+    if (!m_outcome.failed) {
+        m_outcome.failed = true;
+        m_outcome.failure = value;
+        emit Failed(value, text);
+    }
+}
+
+void CTransferRunner::OnBackupRead()
+{
+    // On this thread, with the worker waiting: the profile is made with the
+    // installation's rule script, as after any read.
+    std::optional<RadioBackup> kept;
+    if (m_transferRunning)
+        kept = m_backups.Keep(m_backupImage, &m_backupProblem);
+    if (kept) {
+        m_outcome.backup = kept;
+        emit BackupKept(*kept);
+    } else if (m_transferRunning && !m_outcome.failed) {
+        FirstFailure(kBackupNotKept, QStringLiteral("The radio's settings could not be kept as a backup: %1")
+                                         .arg(m_backupProblem));
+    }
+    m_worker->AnswerBackup(kept.has_value());
+}
+
+QString CTransferRunner::SafetyMessage() const
+{
+    if (m_outcome.ok || m_step != TransferStep::Write || !m_session)
+        return {};
+    const QString mix = QStringLiteral("The radio may now hold a mix of old and new settings. ");
+    switch (m_session->LastWriteState()) {
+    case CRadioSession::WriteState::Nothing:
+        if (m_phase == TransferPhase::Backup)
+            return QStringLiteral("The backup before the write failed, so nothing was written to the radio.");
+        return {};
+    case CRadioSession::WriteState::Partly:
+        return QStringLiteral("The write stopped part-way. ") + mix + BackupAdvice(m_outcome.backup);
+    case CRadioSession::WriteState::Completely:
+        if (m_outcome.mismatch)
+            return WriteVerify::MismatchText(*m_outcome.mismatch) + QLatin1Char(' ') + mix +
+                   BackupAdvice(m_outcome.backup);
+        if (m_phase == TransferPhase::Verify && m_outcome.failure != 0)
+            return QStringLiteral("The write went through, but it could not be read back to verify it. ") +
+                   BackupAdvice(m_outcome.backup);
+        return {};
+    }
+    return {};
 }
 
 void CTransferRunner::Poll()
@@ -236,12 +326,26 @@ void CTransferRunner::End()
     m_poll.stop();
     // The messages still queued for this run.
     QCoreApplication::sendPostedEvents(this);
+    m_traces.End();
     m_cableStatus->StopEvent().Reset();
     m_running = false;
 
     m_outcome.cableBusy = m_gaveUp && m_completed == 0 && !m_outcome.failed;
-    m_outcome.ok = !m_outcome.failed && m_completed >= Completions(m_step);
+    m_outcome.ok = !m_outcome.failed && m_completed >= Completions(m_step, m_planBackup, m_planVerify);
     m_outcome.stopped = m_stopRequested && !m_outcome.ok;
+    if (m_step == TransferStep::Write) {
+        m_outcome.radioChanged = !m_outcome.ok && m_session->LastWriteState() != CRadioSession::WriteState::Nothing;
+        m_outcome.message = SafetyMessage();
+    }
+    // A read is kept before anyone is asked what to do with it.
+    if (m_step == TransferStep::Read && m_outcome.ok && m_backupAfterRead && m_readImage) {
+        QString problem;
+        m_outcome.backup = m_backups.Keep(*m_readImage, &problem);
+        if (m_outcome.backup)
+            emit BackupKept(*m_outcome.backup);
+        else
+            m_outcome.message = QStringLiteral("The radio was read, but no backup could be kept: %1").arg(problem);
+    }
     if (m_outcome.cableBusy)
         emit CableBusy();
     emit Finished(m_step, m_outcome);

@@ -15,8 +15,12 @@
 
 #include "codeplug/RadioIdentity.h"
 #include "codeplug/VirtualCP.h"
+#include "radio/RadioBackups.h"
 #include "radio/RadioLink.h"
 #include "radio/RememberedPassword.h"
+#include "radio/TransferMessage.h"
+#include "radio/TransferTraces.h"
+#include "radio/WriteVerify.h"
 
 #include <QObject>
 #include <QTimer>
@@ -40,6 +44,21 @@ struct TransferOutcome
     int failure = 0;        // the first failing step's value (-1, or another value <= 0)
     int radioWarning = 0;   // the radio's status code when it warned (0 when it did not)
     bool stopped = false;   // Stop ended it
+
+    // ---- the safety net of reads and writes ----
+    // The backup kept after a read, or before a write.
+    std::optional<RadioBackup> backup;
+    // A write had stored something in the radio when it failed (also when
+    // the verify failed): the radio may hold a mix of old and new settings.
+    bool radioChanged = false;
+    // The byte that failed the verify after a write.
+    std::optional<VerifyMismatch> mismatch;
+    // What went wrong and what to do, for the person at the radio: the
+    // backup that could not be read or kept (nothing was written), the
+    // verify's mismatch, a write stopped part-way, each with the backup to
+    // write back and its command; or, after a successful read, why no backup
+    // could be kept. Empty otherwise.
+    QString message;
 };
 
 // One device of the driver list.
@@ -86,6 +105,25 @@ public:
     // Every frame from the next start on goes to the trace.
     void SetTrace(RadioTrace trace) { m_trace = std::move(trace); }
 
+    // ---- the safety net (each on unless turned off) ----
+
+    // A successful read is kept as a backup at its end, before its caller
+    // asks anything.
+    void SetBackupAfterRead(bool on) { m_backupAfterRead = on; }
+    // A write first reads the radio and keeps that as a backup; when that
+    // read or keeping it fails, nothing is written.
+    void SetBackupBeforeWrite(bool on) { m_backupBeforeWrite = on; }
+    // A write is read back and compared with what was sent.
+    void SetVerifyAfterWrite(bool on) { m_verifyAfterWrite = on; }
+    bool BackupAfterRead() const { return m_backupAfterRead; }
+    bool BackupBeforeWrite() const { return m_backupBeforeWrite; }
+    bool VerifyAfterWrite() const { return m_verifyAfterWrite; }
+    // Where the backups go (by default CRadioBackups::DefaultFolder()).
+    CRadioBackups &Backups() { return m_backups; }
+    // Every run's frames are also kept in the ring of the last ten transfers
+    // (by default under CTransferTraces::DefaultFolder()), for the diagnostic log.
+    CTransferTraces &Traces() { return m_traces; }
+
     // The busy flags, for a read, write or reset command from its identify
     // step to its end (the read and write workers clear them themselves).
     void SetBusy(bool busy);
@@ -115,7 +153,12 @@ signals:
     // Another copy holds the cable; the start waits for it. `transferring`
     // when that copy is moving data rather than counting cables.
     void WaitingForCable(bool transferring, int waitMs);
+    // A write's phase begins: the backup read, the write, the verify (only
+    // those that run). Progress starts again from 10 in each.
+    void PhaseStarted(TransferPhase phase);
     void Progress(int percent);
+    // A backup was kept (after a read, or before a write goes on).
+    void BackupKept(const RadioBackup &backup);
     // The first failure of the run, with the value of the failing step and
     // its text ("Error: Communication Error." ...).
     void Failed(int value, const QString &text);
@@ -127,6 +170,10 @@ private:
     template<typename Start>
     bool Begin(TransferStep step, Start start);
     void OnMessage(int kind, int value);
+    void OnBackupRead();
+    void FirstFailure(int value, const QString &text);
+    // The outcome's message for a read or write that has ended.
+    QString SafetyMessage() const;
     void Poll();
     void End();
     template<typename Work>
@@ -139,6 +186,19 @@ private:
     CRememberedPassword m_remembered;
     RadioTrace m_trace;
     VirtualCP m_writeImage;
+    VirtualCP *m_readImage = nullptr;
+    VirtualCP m_backupImage;
+    WrittenRanges m_written;
+    CRadioBackups m_backups;
+    CTransferTraces m_traces;
+    bool m_backupAfterRead = true;
+    bool m_backupBeforeWrite = true;
+    bool m_verifyAfterWrite = true;
+    // Of the current run: the write's plan and how far it has come.
+    bool m_planBackup = false;
+    bool m_planVerify = false;
+    std::optional<TransferPhase> m_phase;
+    QString m_backupProblem;
     int m_cableIndex = 0;
     int m_cableWaitMs = kDefaultCableWaitMs;
 

@@ -364,14 +364,24 @@ void CRadioSimulator::Shared::Complete(const QByteArray &request)
             entry.summary = QStringLiteral("not received");
             entry.faults << QStringLiteral("silent");
         } else {
-            const bool refuse = faults.refuseWrites.Matches(number);
-            const CSimRadio::Served served = radio.Serve(request, refuse);
+            using WriteFault = CSimRadio::WriteFault;
+            const WriteFault fault = faults.refuseWrites.Matches(number) ? WriteFault::Refuse
+                                     : faults.dropWrites.Matches(number) ? WriteFault::Drop
+                                     : faults.flipWrites.Matches(number) ? WriteFault::Flip
+                                                                         : WriteFault::None;
+            const CSimRadio::Served served = radio.Serve(request, fault);
             entry.kind = served.kind;
             entry.address = served.address;
             entry.count = served.count;
             entry.summary = served.summary;
-            if (refuse && served.kind == SimRequestKind::WriteMemory)
+            const bool stores =
+                served.kind == SimRequestKind::WriteMemory || served.kind == SimRequestKind::WriteFrequencyRecord;
+            if (fault == WriteFault::Refuse && served.kind == SimRequestKind::WriteMemory)
                 entry.faults << QStringLiteral("write refused");
+            else if (fault == WriteFault::Drop && stores)
+                entry.faults << QStringLiteral("write dropped");
+            else if (fault == WriteFault::Flip && stores)
+                entry.faults << QStringLiteral("stored byte flipped");
             answer = served.answer;
             const auto replaced = faults.answers.find(number);
             if (replaced != faults.answers.end()) {

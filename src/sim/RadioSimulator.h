@@ -72,6 +72,12 @@ struct SimFaults
     CSimTrigger strayOn = CSimTrigger::All();
     // Memory writes answered with 0x85; nothing is stored.
     CSimTrigger refuseWrites;
+    // Memory and frequency-record writes answered as stored, but nothing is
+    // stored (a radio whose memory no longer takes writes).
+    CSimTrigger dropWrites;
+    // Memory and frequency-record writes stored with the first byte's bits
+    // inverted (a memory cell that fails).
+    CSimTrigger flipWrites;
     // The bytes of these requests are not echoed.
     CSimTrigger noEcho;
     // After this many requests nothing comes back any more, no echo and no

@@ -301,7 +301,16 @@ QByteArray CSimRadio::Password() const
     return end < 0 ? bytes : bytes.left(end);
 }
 
-CSimRadio::Served CSimRadio::Serve(const QByteArray &request, bool refuseWrite)
+void CSimRadio::Store(quint32 address, QByteArray bytes, WriteFault fault)
+{
+    if (fault == WriteFault::Drop || bytes.isEmpty())
+        return;
+    if (fault == WriteFault::Flip)
+        bytes[0] = char(~quint8(bytes[0]));
+    m_memory.Write(address, bytes);
+}
+
+CSimRadio::Served CSimRadio::Serve(const QByteArray &request, WriteFault fault)
 {
     Served served;
     if (request.size() < 3) {
@@ -349,11 +358,11 @@ CSimRadio::Served CSimRadio::Serve(const QByteArray &request, bool refuseWrite)
             served.address = Address(body, 0);
             served.count = int(body.size() - 3);
             QString summary = QStringLiteral("write memory %1 at %2").arg(served.count).arg(HexAddress(served.address));
-            if (refuseWrite)
+            if (fault == WriteFault::Refuse)
                 return answer(SimRequestKind::WriteMemory,
                               RadioFrame::LongWithAddress(RadioFrame::kWriteRefusedAnswer, served.address, {}),
                               summary + QStringLiteral(", refused"));
-            m_memory.Write(served.address, body.mid(3));
+            Store(served.address, body.mid(3), fault);
             return answer(SimRequestKind::WriteMemory,
                           RadioFrame::LongWithAddress(RadioFrame::kWriteMemoryAnswer, served.address, {}), summary);
         }
@@ -367,7 +376,7 @@ CSimRadio::Served CSimRadio::Serve(const QByteArray &request, bool refuseWrite)
                 break;
             served.count = quint8(body[1]);
             served.address = kFrequencyRecords + quint32(kFrequencyRecordSize * served.count);
-            m_memory.Write(served.address, body.mid(2));
+            Store(served.address, body.mid(2), fault);
             return answer(SimRequestKind::WriteFrequencyRecord,
                           RadioFrame::Short(RadioFrame::kFrequencyCommand, body.mid(1, 1)),
                           QStringLiteral("write frequency record %1: %2")

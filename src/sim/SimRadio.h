@@ -145,15 +145,25 @@ public:
     bool SetPassword(const QByteArray &password);
     QByteArray Password() const; // up to the first zero byte
 
-    // Answers one complete request frame; refuseWrite answers a memory write
-    // with 0x85 and stores nothing.
-    Served Serve(const QByteArray &request, bool refuseWrite = false);
+    // What a write request (memory or frequency record) does to the memory
+    // besides being answered: the faults of a radio whose memory fails.
+    enum class WriteFault {
+        None,
+        Refuse, // a memory write answered with 0x85, nothing stored
+        Drop,   // answered as stored, nothing stored
+        Flip,   // stored with the first byte's bits inverted
+    };
+
+    // Answers one complete request frame.
+    Served Serve(const QByteArray &request, WriteFault fault = WriteFault::None);
 
     // A frequency record as the radio keeps it, for a frequency in hertz with
     // the synthesiser base of 400.
     static QByteArray FrequencyRecord(quint32 hertz, int power, int compander, int bandwidth);
 
 private:
+    // The data of a write request into the memory, as the fault lets it.
+    void Store(quint32 address, QByteArray bytes, WriteFault fault);
     static bool WriteModel(CSimMemory &memory, const QByteArray &model);
     static void WriteCodeplug(CSimMemory &memory, quint8 phase, quint8 version);
 

@@ -67,6 +67,10 @@ const char kHelp[] =
     "                           and the response frame\n"
     "  --stray-on WHICH         the answers that get them (default all)\n"
     "  --refuse-writes WHICH    memory writes answered 0x85, nothing stored\n"
+    "  --drop-writes WHICH      memory and frequency-record writes answered as\n"
+    "                           stored, nothing stored\n"
+    "  --flip-writes WHICH      memory and frequency-record writes stored with\n"
+    "                           the first byte's bits inverted\n"
     "  --no-echo WHICH          the request's bytes are not echoed\n"
     "  --silent-after K         after K requests nothing comes back any more\n"
     "  --hang-up-after K        close the connection after answering request K\n"
@@ -203,6 +207,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption stray = value("stray", "HEX");
     const QCommandLineOption strayOn = value("stray-on", "WHICH");
     const QCommandLineOption refuseWrites = value("refuse-writes", "WHICH");
+    const QCommandLineOption dropWrites = value("drop-writes", "WHICH");
+    const QCommandLineOption flipWrites = value("flip-writes", "WHICH");
     const QCommandLineOption noEcho = value("no-echo", "WHICH");
     const QCommandLineOption silentAfter = value("silent-after", "K");
     const QCommandLineOption hangUpAfter = value("hang-up-after", "K");
@@ -272,6 +278,7 @@ int main(int argc, char *argv[])
         {&noAck, &faults.noAcknowledge},   {&wrongAck, &faults.wrongAcknowledge},
         {&badChecksum, &faults.badChecksum}, {&strayOn, &faults.strayOn},
         {&refuseWrites, &faults.refuseWrites}, {&noEcho, &faults.noEcho},
+        {&dropWrites, &faults.dropWrites},     {&flipWrites, &faults.flipWrites},
     };
     for (const auto &[option, trigger] : triggers) {
         if (!parser.isSet(*option))

@@ -324,8 +324,9 @@ TEST_F(TransferCommandsTest, FaultsEndInTheFailureMessageWithoutAProfileFile)
          [](SimFaults &f, int) { f.noAcknowledge = CSimTrigger::All(); }, nullptr},
         {"cable pulled during the read", {QStringLiteral("read"), QStringLiteral("-o"), output},
          [](SimFaults &f, int served) { f.silentAfter = served + 12; }, "Read Failed!"},
+        // Past the identify (7 requests), the session start and the backup read (24).
         {"cable pulled during the write", {QStringLiteral("write"), profile},
-         [](SimFaults &f, int served) { f.silentAfter = served + 20; }, "Write Failed!"},
+         [](SimFaults &f, int served) { f.silentAfter = served + 60; }, "Write Failed!"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,6 +396,103 @@ TEST_F(TransferCommandsTest, SecondCopyWaitsForTheBusyCableOrGivesUp)
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log.first().kind, SimRequestKind::Reset);
     EXPECT_GE(log[1].elapsedMs - log.first().elapsedMs, 1900);
+}
+
+// The backups of `read` and `write`, listed by `backups`.
+TEST_F(TransferCommandsTest, ReadAndWriteKeepBackupsThatBackupsListsNewestFirst)
+{
+    const QString profile = ReadProfile();
+    const Result first = Cli({QStringLiteral("backups")});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    const QStringList firstLines = first.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(firstLines.size(), 1) << first.out.toStdString();
+    const QStringList fields = firstLines[0].split(QLatin1Char('\t'));
+    ASSERT_EQ(fields.size(), 5);
+    const QString serial = fields[0];
+    EXPECT_EQ(fields[1], QStringLiteral("ZRD41610"));
+    EXPECT_TRUE(fields[3].startsWith(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/tarncps/backups/") + serial));
+    EXPECT_TRUE(QFileInfo::exists(fields[3]) && QFileInfo::exists(fields[4]));
+
+    struct Step
+    {
+        QStringList command;
+        int backups; // listed afterwards
+        bool verified;
+    };
+    const Step steps[] = {
+        {{QStringLiteral("read"), QStringLiteral("-o"), Path(QStringLiteral("again.ra9")), QStringLiteral("--no-backup")},
+         1, false},
+        {{QStringLiteral("write"), profile}, 2, true},
+        {{QStringLiteral("write"), profile, QStringLiteral("--no-backup"), QStringLiteral("--no-verify")}, 2, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.command.join(QLatin1Char(' ')).toStdString());
+        sim.ClearLog();
+        const Result run = Cli(step.command);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err.contains(QStringLiteral("Verifying what was written ...")), step.verified);
+        const Result listed = Cli({QStringLiteral("backups"), QStringLiteral("--serial"), serial});
+        EXPECT_EQ(listed.out.count(QLatin1Char('\n')), step.backups) << listed.out.toStdString();
+        // The newest first: the one just made heads the list.
+        if (run.err.contains(QStringLiteral("Backup kept: "))) {
+            const QString kept = run.err.section(QStringLiteral("Backup kept: "), 1).section(QLatin1Char('\n'), 0, 0);
+            EXPECT_EQ(listed.out.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 3, 3), kept);
+        }
+    }
+    const Result other = Cli({QStringLiteral("backups"), QStringLiteral("--serial"), QStringLiteral("000AAA0000")});
+    EXPECT_EQ(other.status, 0);
+    EXPECT_TRUE(other.out.isEmpty());
+}
+
+// A radio that spoils what it stores: the write fails at the verify, names
+// the record and the backup, and the command it names writes the radio back.
+TEST_F(TransferCommandsTest, WriteThatDoesNotVerifyNamesTheRecordAndItsBackupWritesTheRadioBack)
+{
+    const QString profile = ReadProfile();
+    // Once written, the radio holds the profile as a write packs it (a new
+    // document names the unnamed channels): that is what the backup keeps.
+    ASSERT_EQ(Cli({QStringLiteral("write"), profile, QStringLiteral("--no-backup")}).status, 0);
+    const QByteArray before = sim.ReadMemory(kSettingsBlock, 410);
+    SimFaults faults;
+    faults.flipWrites = CSimTrigger::All();
+    sim.SetFaults(faults);
+    const Result write = Cli({QStringLiteral("write"), profile});
+    EXPECT_EQ(write.status, 1);
+    for (const char *part : {"Verify failed: settings record at radio address 0x10000 reads back",
+                             "The radio may now hold a mix of old and new settings.", "Write Failed!"})
+        EXPECT_TRUE(write.err.contains(QLatin1String(part))) << part << " in:\n" << write.err.toStdString();
+    EXPECT_NE(sim.ReadMemory(kSettingsBlock, 410), before);
+
+    const QString backup = write.err.section(QStringLiteral("Backup kept: "), 1).section(QLatin1Char('\n'), 0, 0);
+    ASSERT_TRUE(backup.endsWith(QStringLiteral(".ra9"))) << write.err.toStdString();
+    EXPECT_TRUE(write.err.contains(QStringLiteral("write it back with: tarncps-cli write '%1'").arg(backup)));
+    sim.SetFaults({});
+    const Result restore = Cli({QStringLiteral("write"), backup, QStringLiteral("--no-backup")});
+    ASSERT_EQ(restore.status, 0) << restore.err.toStdString();
+    // Back as it was wherever the image owns the radio's bytes: the settings
+    // record, the 16 channel records and the code words. (The radio's own
+    // bytes beyond them are not in an image, so no backup can restore them.)
+    const QByteArray after = sim.ReadMemory(kSettingsBlock, 410);
+    for (int k = 0; k < 326; ++k)
+        if (k < 36 + 14 * 16 || k >= 302) {
+            EXPECT_EQ(quint8(after[k]), quint8(before[k])) << "settings block byte " << k;
+        }
+}
+
+TEST_F(TransferCommandsTest, DiagnosticsHoldTheLastTransfersFrames)
+{
+    const QString trace = Path(QStringLiteral("identify.trace"));
+    ASSERT_EQ(Cli({QStringLiteral("identify"), QStringLiteral("--trace"), trace}).status, 0);
+    const QString log = Path(QStringLiteral("diagnostics.txt"));
+    const Result run = Cli({QStringLiteral("diagnostics"), QStringLiteral("-o"), log});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    QFile traceFile(trace);
+    QFile logFile(log);
+    ASSERT_TRUE(traceFile.open(QIODevice::ReadOnly) && logFile.open(QIODevice::ReadOnly));
+    const QByteArray text = logFile.readAll();
+    EXPECT_TRUE(text.contains("Program: tarncps-cli "));
+    EXPECT_TRUE(text.contains("QX CPS Cable\t(programming cable)"));
+    EXPECT_TRUE(text.endsWith(traceFile.readAll()));
 }
 
 TEST_F(TransferCommandsTest, WrongUsageExitsWithTwo)

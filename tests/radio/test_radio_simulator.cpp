@@ -435,3 +435,74 @@ TEST_F(SimulatorProgramTest, WrongUsageEndsWithStatusTwoAndAFailedStartWithOne)
 #endif
 
 } // namespace
+
+// The failing memories: a write acknowledged but not stored, or stored with
+// its first byte inverted, for memory and frequency-record writes alike.
+TEST_F(SimulatorTest, DroppedAndFlippedWritesAreAnsweredAsStoredButKeepSomethingElse)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SimFaults &)> set;
+        QByteArray memoryAfter; // the 3 bytes at 0x10C9C
+        QByteArray recordAfter; // frequency record 1
+        const char *logged;
+    };
+    const QByteArray record = Hex("11 22 33 44 55 66");
+    const QByteArray untouchedRecord = sim.ReadMemory(SimRadioMap::kFrequencyRecords + 6, 6);
+    const Case cases[] = {
+        {"dropped", [](SimFaults &f) { f.dropWrites = CSimTrigger::All(); }, sim.ReadMemory(0x10C9C, 3),
+         untouchedRecord, "write dropped"},
+        {"flipped", [](SimFaults &f) { f.flipWrites = CSimTrigger::All(); }, Hex("FE 02 03"), Hex("EE 22 33 44 55 66"),
+         "stored byte flipped"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.WriteMemory(SimRadioMap::kFrequencyRecords + 6, untouchedRecord);
+        SimFaults faults;
+        c.set(faults);
+        sim.SetFaults(faults);
+        sim.ClearLog();
+        CRadioLink link;
+        Open(link);
+        const std::array<quint8, 3> data = {1, 2, 3};
+        EXPECT_EQ(link.WriteBlock(data, 0x10C9C), 0);
+        std::array<quint8, 6> bytes{};
+        std::copy(record.begin(), record.end(), bytes.begin());
+        EXPECT_EQ(link.WriteFrequencyRecord(1, bytes), 1);
+        EXPECT_TRUE(link.Close());
+        EXPECT_EQ(sim.ReadMemory(0x10C9C, 3).toHex(' '), c.memoryAfter.toHex(' '));
+        EXPECT_EQ(sim.ReadMemory(SimRadioMap::kFrequencyRecords + 6, 6).toHex(' '), c.recordAfter.toHex(' '));
+        const QList<SimLogEntry> log = sim.Log();
+        ASSERT_EQ(log.size(), 2);
+        for (const SimLogEntry &entry : log)
+            EXPECT_EQ(entry.faults, QStringList{QLatin1String(c.logged)});
+    }
+}
+
+TEST_F(SimulatorProgramTest, FlipWritesOptionInvertsTheFirstByteOfTheNamedWrite)
+{
+    sim.Stop();
+    QTemporaryDir files;
+    const QString saved = files.filePath(QStringLiteral("radio.mem"));
+    QProcess program;
+    program.start(QStringLiteral(TARN_RADIOSIM_PATH), {QStringLiteral("--folder"), Folder(), QStringLiteral("--quiet"),
+                                                       QStringLiteral("--flip-writes"), QStringLiteral("2"),
+                                                       QStringLiteral("--save-memory"), saved});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(program.waitForReadyRead(5000));
+    {
+        CRadioLink link;
+        Open(link);
+        const std::array<quint8, 2> data = {0x0F, 0x10};
+        EXPECT_EQ(link.WriteBlock(data, 0x10C9C), 0); // request 1: stored
+        EXPECT_EQ(link.WriteBlock(data, 0x10CA0), 0); // request 2: flipped
+        EXPECT_TRUE(link.Close());
+    }
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(5000));
+    CSimMemory memory;
+    ASSERT_TRUE(memory.LoadFile(saved));
+    EXPECT_EQ(memory.Read(0x10C9C, 2).toHex(' '), QByteArray("0f 10"));
+    EXPECT_EQ(memory.Read(0x10CA0, 2).toHex(' '), QByteArray("f0 10"));
+}

@@ -160,6 +160,10 @@ TEST_F(TransferRunnerTest, EachProcedureFinishesOkWithRisingProgressAndOneFinish
     const VirtualCP radioImage = DirectRead();
     ASSERT_EQ(radioImage.Get(VC::kTimeoutTimer), 77);
 
+    // One phase each: the write's backup read and verify restart the progress
+    // (test_write_safety.cpp follows them).
+    runner->SetBackupBeforeWrite(false);
+    runner->SetVerifyAfterWrite(false);
     CRadioIdentity identity;
     VirtualCP read;
     VirtualCP toWrite = radioImage;

@@ -12,17 +12,21 @@
 ScopedConfig::ScopedConfig()
     : m_oldDirs(qgetenv("XDG_CONFIG_DIRS"))
     , m_oldHome(qgetenv("XDG_CONFIG_HOME"))
+    , m_oldData(qgetenv("XDG_DATA_HOME"))
 {
     QDir(m_root.path()).mkpath(QStringLiteral("machine"));
     QDir(m_root.path()).mkpath(QStringLiteral("user"));
+    QDir(m_root.path()).mkpath(QStringLiteral("data"));
     qputenv("XDG_CONFIG_DIRS", (m_root.path() + QStringLiteral("/machine")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_root.path() + QStringLiteral("/user")).toUtf8());
+    qputenv("XDG_DATA_HOME", DataHome().toUtf8());
 }
 
 ScopedConfig::~ScopedConfig()
 {
     qputenv("XDG_CONFIG_DIRS", m_oldDirs);
     qputenv("XDG_CONFIG_HOME", m_oldHome);
+    qputenv("XDG_DATA_HOME", m_oldData);
 }
 
 QString ScopedConfig::MachineFile() const

@@ -15,8 +15,9 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
-// Points XDG_CONFIG_DIRS and XDG_CONFIG_HOME at fresh temporary folders for
-// the life of the object; both levels start empty.
+// Points XDG_CONFIG_DIRS, XDG_CONFIG_HOME and XDG_DATA_HOME (backups, kept
+// transfer traces) at fresh temporary folders for the life of the object; all
+// start empty.
 class ScopedConfig
 {
 public:
@@ -26,6 +27,7 @@ public:
     QString MachineFile() const;
     QString UserFile() const;
     QString Root() const { return m_root.path(); }
+    QString DataHome() const { return m_root.path() + QStringLiteral("/data"); }
 
     void WriteMachine(const QString &key, const QVariant &value);
     void WriteUser(const QString &key, const QVariant &value);
@@ -37,6 +39,7 @@ private:
     QTemporaryDir m_root;
     QByteArray m_oldDirs;
     QByteArray m_oldHome;
+    QByteArray m_oldData;
 };
 
 // For the life of the object no file this process writes can grow past
