@@ -29,6 +29,12 @@ enum : int {
     ViewStatusBar = 59393,
     WindowCascade = 57650,
     WindowTile = 57651,
+    // The safety net of reads and writes: Device > Backups..., the two
+    // switches before and after a write, Help > Save Diagnostic Log...
+    DeviceBackups = 32830,
+    DeviceBackupBeforeWrite = 32831,
+    DeviceVerifyAfterWrite = 32832,
+    HelpDiagnosticLog = 32833,
 };
 } // namespace Cmd
 

@@ -3,10 +3,29 @@
 #include "settings/StringTable.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QMessageBox>
+
+namespace {
+
+QStringList &Recent()
+{
+    static QStringList messages;
+    return messages;
+}
+
+} // namespace
+
+QStringList CGuiPrompt::RecentMessages()
+{
+    return Recent();
+}
 
 int CGuiPrompt::Show(const QString &text, unsigned style)
 {
+    Recent() << QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + text;
+    if (Recent().size() > kRecentKept)
+        Recent().removeFirst();
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(kAppName);
     box.setText(text);

@@ -109,6 +109,7 @@ CMainFrame::CMainFrame(QWidget *parent, const QString &cableScope)
     connect(Action(Cmd::WindowTile), &QAction::triggered, m_mdiArea, &QMdiArea::tileSubWindows);
 
     CreateMenus();
+    CreateSafetyCommands();
     CreateToolBar();
     CreateStatusBar();
     connect(Action(Cmd::ViewToolbar), &QAction::toggled, m_toolBar, &QWidget::setVisible);

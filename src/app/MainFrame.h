@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class CDocumentManager;
@@ -64,6 +65,12 @@ public:
     // can go then.
     void Shutdown();
 
+    // Where Help > Save Diagnostic Log... writes: asked through a file
+    // dialog unless a chooser is set (it gets the suggested path; an empty
+    // answer cancels). For the tests.
+    using PathChooser = std::function<QString(const QString &suggested)>;
+    static void SetDiagnosticLogDialog(PathChooser chooser);
+
 signals:
     // The first profile window was shown (the menus with documents are set up).
     void FirstDocumentShown();
@@ -78,6 +85,8 @@ public Q_SLOTS:
     void OnReset();
     void OnReport();
     void OnCableReport(bool available, int count);
+    void OnBackups();
+    void OnSaveDiagnosticLog();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -100,6 +109,9 @@ private:
     CTarnCPSDoc *ActiveDocumentWithLabelCommitted();
     CTarnCPSDoc *ActiveDocumentWithEntriesCommitted();
     void WatchFocus(QWidget *now);
+
+    // Backups, the switches around a write, the diagnostic log (MainFrameSafety.cpp).
+    void CreateSafetyCommands();
 
     // The Device commands (MainFrameDevice.cpp).
     void StartOperation(OperationKind kind);
@@ -136,6 +148,7 @@ private:
     CTransferRunner m_runner;
     VirtualCP m_image;
     CRadioIdentity m_identity;
+    QString m_lastRadioSerial; // of the last backup kept
     OperationKind m_operation = OperationKind::None;
     int m_lastProgress = 0;
     bool m_deviceFlag = false;     // Read and Reset, from the cable monitor's report

@@ -69,8 +69,11 @@ void CReadWriteDialog::Start()
             connect(&m_runner, &CTransferRunner::Failed, this, &CReadWriteDialog::OnFailed),
             connect(&m_runner, &CTransferRunner::RadioWarning, this, &CReadWriteDialog::OnRadioWarning),
             connect(&m_runner, &CTransferRunner::Finished, this, &CReadWriteDialog::OnFinished),
+            connect(&m_runner, &CTransferRunner::PhaseStarted, this, &CReadWriteDialog::OnPhase),
         };
         m_runner.SetBusy(true);
+        if (m_mode == TransferStep::Write && m_runner.BackupBeforeWrite())
+            OnPhase(TransferPhase::Backup);
         started = m_mode == TransferStep::Read ? m_runner.StartRead(m_image) : m_runner.StartWrite(m_image);
         if (!started)
             m_runner.SetBusy(false);
@@ -88,6 +91,20 @@ void CReadWriteDialog::OnProgress(int percent)
 {
     if (m_state == State::Running)
         m_bar->setValue(percent);
+}
+
+void CReadWriteDialog::OnPhase(TransferPhase phase)
+{
+    if (m_state != State::Running)
+        return;
+    // A write reads the radio for its backup first and reads back what it
+    // wrote last; the bar starts again in each.
+    switch (phase) {
+    case TransferPhase::Backup: m_text->setText(tr("Backing up the radio before the write...")); break;
+    case TransferPhase::Write: m_text->setText(LoadString(Msg::ProgressWriting)); break;
+    case TransferPhase::Verify: m_text->setText(tr("Verifying the write...")); break;
+    }
+    m_bar->setValue(0);
 }
 
 void CReadWriteDialog::OnFailed(int, const QString &text)
@@ -112,6 +129,9 @@ void CReadWriteDialog::OnFinished(TransferStep step, const TransferOutcome &outc
 {
     if (step != m_mode)
         return;
+    // What to do about a write that failed with the radio changed, or a
+    // read whose backup could not be kept.
+    m_safetyMessage = outcome.message;
     EndStatus();
     if (m_state != State::Running)
         return;
@@ -121,6 +141,8 @@ void CReadWriteDialog::OnFinished(TransferStep step, const TransferOutcome &outc
         m_ok->setEnabled(true);
         m_ok->setDefault(true);
         m_ok->setFocus();
+        if (!m_safetyMessage.isEmpty())
+            AppPrompt().Tell(m_safetyMessage, MB_ICONWARNING);
         return;
     }
     // Ended with neither success nor a failure or warning told: the cable
@@ -133,12 +155,18 @@ void CReadWriteDialog::OnFinished(TransferStep step, const TransferOutcome &outc
 
 void CReadWriteDialog::CloseOnFailure(const QString &message, unsigned style)
 {
-    if (!message.isEmpty())
-        AppPrompt().Tell(message, style);
     // The worker may still be finishing (the reset after a failure) and
     // writing into the image; the caller gets it back only when it is done.
+    // Its end says whether the radio was changed and which backup puts it
+    // back, which belongs in the same message.
     if (m_runner.IsRunning())
         m_runner.RunToEnd();
+    QString text = message;
+    if (!m_safetyMessage.isEmpty())
+        text = text.isEmpty() || m_safetyMessage.contains(text) ? m_safetyMessage
+                                                                 : text + QStringLiteral("\n\n") + m_safetyMessage;
+    if (!text.isEmpty())
+        AppPrompt().Tell(text, style);
     done(QDialog::Rejected);
 }
 

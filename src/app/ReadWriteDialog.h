@@ -12,8 +12,10 @@ class QPushButton;
 // follows it: the bar moves with the progress; success leaves "Read
 // Successfully!" or "Write Successfully!" and enables OK, which closes it
 // (Accepted). The first failure or a radio warning is told through the
-// program's prompt and the dialog closes itself (Rejected) once the runner
-// has let go of the image. While the transfer runs the dialog cannot be
+// program's prompt, with what the runner says about the radio's state and
+// its backup, and the dialog closes itself (Rejected) once the runner has
+// let go of the image. A write's backup read and verify show as phases of
+// their own. While the transfer runs the dialog cannot be
 // closed: it has no close box, Escape does nothing and a close from the
 // window manager is refused.
 //
@@ -49,6 +51,7 @@ private:
 
     void Start();
     void OnProgress(int percent);
+    void OnPhase(TransferPhase phase);
     void OnFailed(int value, const QString &text);
     void OnRadioWarning(int code, const QString &text);
     void OnFinished(TransferStep step, const TransferOutcome &outcome);
@@ -65,5 +68,6 @@ private:
     QPushButton *m_ok = nullptr;
     State m_state = State::NotStarted;
     bool m_statusShown = false;
+    QString m_safetyMessage;
     QList<QMetaObject::Connection> m_connections;
 };

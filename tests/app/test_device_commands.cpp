@@ -8,6 +8,7 @@
 #include "app/DocumentManager.h"
 #include "app/DocumentWindow.h"
 #include "app/MainFrame.h"
+#include "app/BackupsDialog.h"
 #include "app/ReadWriteDialog.h"
 #include "app/TarnCPSDoc.h"
 #include "model/DataItem.h"
@@ -22,10 +23,15 @@
 #include "settings/XmlDocument.h"
 #include "support/SimulatedRadio.h"
 #include "support/TestEnvironment.h"
+#include "support/WhenModal.h"
 #include "views/FormView.h"
 #include "views/TarnCPSTreeView.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
@@ -280,6 +286,7 @@ protected:
     QStringList messagePaneWhileTransferring;
     bool deviceEnabledWhileTransferring = false;
     DeviceStates statesAfterTrigger;
+    QStringList dialogTexts; // the progress dialog's line as it changed
 
 private:
     // Runs from every event loop, the progress dialog's own included: notes
@@ -300,6 +307,9 @@ private:
             dialog->setProperty("counted", true);
             ++dialogsShown;
         }
+        if (auto *text = dialog->findChild<QLabel *>(QStringLiteral("transferText"));
+            text && (dialogTexts.isEmpty() || dialogTexts.back() != text->text()))
+            dialogTexts << text->text();
         if (frame->Runner().IsRunning()) {
             if (!messagePaneWhileTransferring.contains(frame->MessageText()))
                 messagePaneWhileTransferring << frame->MessageText();
@@ -787,4 +797,141 @@ TEST_F(DeviceCommandsTest, AFailedReadIsToldOnceAndOpensNoWindow)
         sim.WithRadio([](CSimRadio &radio) { radio.SetStatus(0); });
         EXPECT_TRUE(DeviceCommandsBack());
     }
+}
+
+// ---------------------------------------------------------------------------
+// The safety net: backups, verify after write, the diagnostic log
+
+namespace {
+
+const QString kBackingUp = QStringLiteral("Backing up the radio before the write...");
+const QString kVerifying = QStringLiteral("Verifying the write...");
+
+} // namespace
+
+TEST_F(DeviceCommandsTest, AWriteIsBackedUpFirstAndVerifiedAfterwardsPhaseByPhase)
+{
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZRD51610"); });
+    NameRadioChannels();
+    CDocumentWindow *window = OpenTemplate(kDisplayTemplate);
+    ASSERT_TRUE(window);
+
+    // What the progress dialog says as each phase begins (read once the
+    // dialog has taken the phase in).
+    QStringList phaseTexts;
+    QObject::connect(
+        &frame->Runner(), &CTransferRunner::PhaseStarted, frame.get(),
+        [&phaseTexts] {
+            if (QWidget *dialog = QApplication::activeModalWidget())
+                if (auto *text = dialog->findChild<QLabel *>(QStringLiteral("transferText")))
+                    phaseTexts << text->text();
+        },
+        Qt::QueuedConnection);
+
+    ASSERT_TRUE(RunCommand(Cmd::DeviceWrite));
+    EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(phaseTexts, (QStringList{kBackingUp, LoadString(Msg::ProgressWriting), kVerifying}));
+    EXPECT_EQ(dialogTexts.front(), kBackingUp) << "the dialog opens on what comes first";
+    EXPECT_EQ(dialogTexts.back(), LoadString(Msg::WriteSucceeded));
+
+    // The backup holds the radio as it was before the write.
+    const QList<RadioBackup> backups = frame->Runner().Backups().List();
+    ASSERT_EQ(backups.size(), 1);
+    CProfileDocument backup(prompt);
+    ASSERT_TRUE(backup.Open(backups.front().profilePath));
+    EXPECT_EQ(backup.Channel(0).GetAttributeValue(QStringLiteral("name")).toString(), radioNames[0]);
+    EXPECT_EQ(RadioChannelNames(2), DocumentChannelNames(window, 2));
+}
+
+// A radio that spoils what it stores fails the write's verify: the dealer is
+// told which record differs, that the radio may hold a mix of settings, and
+// which backup puts it back. With both switches off the same write goes
+// through unchecked and keeps no backup; the switches are remembered.
+TEST_F(DeviceCommandsTest, AWriteThatDoesNotVerifyNamesTheRecordAndTheBackup)
+{
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZRD51610"); });
+    ASSERT_TRUE(OpenTemplate(kDisplayTemplate));
+    SimFaults faults;
+    faults.flipWrites = CSimTrigger::All();
+    sim.SetFaults(faults);
+
+    ASSERT_TRUE(RunCommand(Cmd::DeviceWrite));
+    const QList<RadioBackup> backups = frame->Runner().Backups().List();
+    ASSERT_EQ(backups.size(), 1);
+    ASSERT_EQ(prompt.events.size(), 1) << prompt.events.join(QLatin1Char('|')).toStdString();
+    const QString told = prompt.events.front();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Verify failed: settings record at radio address 0x1"))) << qPrintable(told);
+    EXPECT_TRUE(told.contains(QStringLiteral("may now hold a mix of old and new settings")));
+    EXPECT_TRUE(told.contains(backups.front().profilePath));
+    EXPECT_TRUE(DeviceCommandsBack());
+
+    prompt.events.clear();
+    dialogTexts.clear();
+    frame->Action(Cmd::DeviceBackupBeforeWrite)->trigger();
+    frame->Action(Cmd::DeviceVerifyAfterWrite)->trigger();
+    EXPECT_EQ(config.ReadUser(QStringLiteral("Transfer/BackupBeforeWrite")).toInt(), 0);
+    EXPECT_EQ(config.ReadUser(QStringLiteral("Transfer/VerifyAfterWrite")).toInt(), 0);
+    ASSERT_TRUE(RunCommand(Cmd::DeviceWrite));
+    EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(dialogTexts.contains(kBackingUp));
+    EXPECT_FALSE(dialogTexts.contains(kVerifying));
+    EXPECT_EQ(frame->Runner().Backups().List().size(), 1) << "no second backup";
+}
+
+// Every read is kept; Device > Backups lists the radio's backups with the
+// radio on the cable chosen, and writes one back through the normal write.
+TEST_F(DeviceCommandsTest, ABackupOfAReadIsListedAndWrittenBackThroughTheBackupsDialog)
+{
+    NameRadioChannels();
+    ASSERT_TRUE(RunCommand(Cmd::DeviceRead));
+    ASSERT_EQ(frame->Documents().Windows().size(), 1);
+    const QList<RadioBackup> backups = frame->Runner().Backups().List();
+    ASSERT_EQ(backups.size(), 1) << "the read is kept";
+    ASSERT_TRUE(DeviceCommandsBack());
+
+    NameRadioChannel(0, "CHANGED");
+    bool shown = false;
+    WhenModal<CBackupsDialog>(
+        [&](CBackupsDialog *dialog) {
+            EXPECT_EQ(dialog->RadioFilter()->currentData().toString(), backups.front().serial);
+            ASSERT_EQ(dialog->List()->topLevelItemCount(), 1);
+            EXPECT_EQ(dialog->List()->topLevelItem(0)->text(0), backups.front().serial);
+            EXPECT_EQ(dialog->List()->topLevelItem(0)->text(1), backups.front().model);
+            auto *write = dialog->findChild<QPushButton *>(QStringLiteral("writeBackup"));
+            ASSERT_TRUE(write->isEnabled());
+            QTest::mouseClick(write, Qt::LeftButton);
+        },
+        &shown);
+    frame->Action(Cmd::DeviceBackups)->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(frame->Documents().Windows().size(), 2) << "the backup opens as a profile window of its own";
+    ASSERT_TRUE(WaitFor([this] { return !frame->Runner().IsRunning() && !QApplication::activeModalWidget()
+                                            && !frame->CableStatus().IsBusy(); },
+                        kOperationMs));
+    EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(RadioChannelNames(3), radioNames.mid(0, 3)) << "the radio is as the backup holds it";
+}
+
+TEST_F(DeviceCommandsTest, TheDiagnosticLogHoldsTheLastTransfersFrames)
+{
+    ASSERT_TRUE(RunCommand(Cmd::DeviceRead));
+    const QStringList traces = frame->Runner().Traces().List();
+    ASSERT_FALSE(traces.isEmpty());
+    QFile last(traces.back());
+    ASSERT_TRUE(last.open(QIODevice::ReadOnly));
+    const QByteArray frames = last.readAll();
+    ASSERT_FALSE(frames.isEmpty());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.txt"));
+    CMainFrame::SetDiagnosticLogDialog([&path](const QString &) { return path; });
+    frame->Action(Cmd::HelpDiagnosticLog)->trigger();
+    CMainFrame::SetDiagnosticLogDialog({});
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("tarncps " TARN_VERSION));
+    EXPECT_TRUE(text.contains("(programming cable)")) << "the simulator's cable is listed";
+    EXPECT_TRUE(text.contains(frames)) << "the last transfer's frames";
+    EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
 }

@@ -894,7 +894,12 @@ TEST_F(ReadWriteDialog, AFailureOrWarningIsToldOnceAndTheDialogClosesItself)
         EXPECT_EQ(Run(dialog, {}), QDialog::Rejected);
         prompt.onShow = nullptr;
 
-        EXPECT_EQ(prompt.texts, QStringList{c.message});
+        // Told once; a write that got under way adds what it may have left
+        // in the radio and the backup that puts it back.
+        ASSERT_EQ(prompt.texts.size(), 1) << qPrintable(prompt.texts.join(QLatin1Char('|')));
+        EXPECT_TRUE(prompt.texts.front().startsWith(c.message)) << qPrintable(prompt.texts.front());
+        EXPECT_EQ(prompt.texts.front().contains(QStringLiteral("may now hold a mix of old and new settings")),
+                  QLatin1String(c.name) == QLatin1String("writes refused"));
         EXPECT_EQ(textsAtMessage, QStringList{c.textAtMessage});
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_FALSE(runner->IsRunning()) << "the dialog closes once the runner has let go of the image";
