@@ -100,6 +100,7 @@ class Session:
             settings.write("[General]\nCurrentLanguage=%s\n" % language)
         self.env = dict(os.environ, XDG_CONFIG_DIRS=os.path.join(prefix, "etc", "xdg"), XDG_CONFIG_HOME=config,
                         XDG_RUNTIME_DIR=os.path.join(home, "runtime"), TMPDIR=os.path.join(home, "tmp"),
+                        XDG_DATA_HOME=os.path.join(home, "data"),
                         TARNCPS_VIRTUAL_CABLES=self.cables, QT_QPA_PLATFORM="xcb",
                         QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.simulator = None
@@ -349,6 +350,32 @@ def shoot_reports(prefix, work, out, wanted):
             session.close()
 
 
+def shoot_backups(prefix, work, out, wanted):
+    """Device > Backups... after a read from the radio simulator (every read
+    is kept)."""
+    if not wanted("backups-dialog.png"):
+        return
+    session = Session(prefix, work, cable=True)
+    try:
+        session.wait("the cable pane to read 'USB Cable Connected'",
+                     lambda: session.find("label", lambda text: text == "USB Cable Connected", session.frame))
+        session.keys("ctrl+r")
+        session.wait("the read to succeed", lambda: session.find("label", lambda text: text == "Read Successfully!"),
+                     timeout=30)
+        session.keys("Return")
+        session.wait("the radio's profile window", lambda: session.find("frame", lambda title: "Profile1" in title))
+        # The Device menu opened with the mouse (its place in the menu bar),
+        # then Backups... by its key.
+        subprocess.run(["xdotool", "mousemove", "161", "8", "click", "1"], check=True)
+        time.sleep(0.5)
+        session.keys("b")
+        session.wait("the Backups dialog", lambda: session.find("tree table", lambda name: name == "Backups")
+                     or session.find("tree", lambda name: name == "Backups"))
+        grab(out, "backups-dialog.png")
+    finally:
+        session.close()
+
+
 def shoot_pdf_pages(prefix, work, out, wanted):
     """First pages of the PDF reports as tarncps-cli writes them, rendered
     by pdftoppm."""
@@ -378,7 +405,7 @@ def inner(args):
         return not only or name in only
 
     for shoot in (shoot_main_windows, shoot_profiles, shoot_new_profile, shoot_read_progress, shoot_forms,
-                  shoot_display_forms, shoot_reports, shoot_pdf_pages):
+                  shoot_display_forms, shoot_reports, shoot_backups, shoot_pdf_pages):
         shoot(args.prefix, args.work, args.out, wanted)
     return 0
 
