@@ -111,6 +111,8 @@
   td.ItemVal { }
   tr.Disabled td { color: #8a8a8a; }
   span.Warn { color: #b00020; font-weight: bold; }
+  table.Channels td, table.Channels th { font-size: 7.5pt; padding: 1px 3px; }
+  td.Freq { white-space: nowrap; }
 </style>
 </head>
 <body>
@@ -268,7 +270,7 @@
   </table>
 
   <h2>$#Channels</h2>
-  <table class="std">
+  <table class="std Channels" width="100%">
     <tr><th rowspan="2">$#Channel #</th><th rowspan="2">$#Name</th><th colspan="3">$#Receive</th><th colspan="3">$#Transmit</th>
         <th rowspan="2">$#Talkaround Power</th><th rowspan="2">$#Repeater Power</th><th rowspan="2">$#Repeater/Talkaround</th>
         <th rowspan="2">$#Scramble</th><th rowspan="2">$#Auto Scan</th>
@@ -280,11 +282,11 @@
         <xsl:if test="@disable_channel = '1'"><xsl:attribute name="class">Disabled</xsl:attribute></xsl:if>
         <td><xsl:value-of select="position()"/></td>
         <td><xsl:value-of select="@name"/></td>
-        <td><xsl:call-template name="frequency"><xsl:with-param name="index" select="@rx_freq_ndx"/>
+        <td class="Freq"><xsl:call-template name="frequency"><xsl:with-param name="index" select="@rx_freq_ndx"/>
               <xsl:with-param name="low" select="$rx_freq_start"/><xsl:with-param name="high" select="$rx_freq_end"/></xsl:call-template></td>
         <td><xsl:call-template name="code"><xsl:with-param name="text" select="@rx_code"/></xsl:call-template></td>
         <td><xsl:choose><xsl:when test="@rx_bw = '1'">$#25KHz</xsl:when><xsl:otherwise>$#12.5KHz</xsl:otherwise></xsl:choose></td>
-        <td><xsl:call-template name="frequency"><xsl:with-param name="index" select="@tx_freq_ndx"/>
+        <td class="Freq"><xsl:call-template name="frequency"><xsl:with-param name="index" select="@tx_freq_ndx"/>
               <xsl:with-param name="low" select="$tx_freq_start"/><xsl:with-param name="high" select="$tx_freq_end"/></xsl:call-template></td>
         <td><xsl:call-template name="code"><xsl:with-param name="text" select="@tx_code"/></xsl:call-template></td>
         <td><xsl:choose><xsl:when test="@tx_bw = '1'">$#25KHz</xsl:when><xsl:otherwise>$#12.5KHz</xsl:otherwise></xsl:choose></td>
