@@ -157,8 +157,10 @@ TEST_F(ProfileUndoTest, SequencesOfStepsEndAtTheStateTheyShould)
         {"redo up to the save", {"rename", "save", "undo", "redo"}, "saved", false, "Rename Channel", ""},
         {"redo past a save made after undoing", {"rename", "undo", "save", "redo"}, "rename", true, "Rename Channel",
          ""},
-        {"the saved state dropped with the redo steps", {"rename", "save", "undo", "power-up text", "undo"}, "", true,
-         "", "Edit General Settings"},
+        // The saved state was one of the steps dropped: no count of steps
+        // leads back to it.
+        {"the saved state dropped with the redo steps", {"rename", "save", "undo", "power-up text"}, "power-up text",
+         true, "Edit General Settings", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
