@@ -18,6 +18,13 @@
 //                                row is in the list and painted, in a profile
 //                                of 79 frequencies with room for 99
 //                                (target <= 16 ms; median of 20)
+//   BM_UndoRedo/redo:0 and :1    Edit > Undo of a channel rename (0), and
+//                                Edit > Redo of one undone (1), on the
+//                                16-channel profile with the channel's form
+//                                shown: the profile put back, the tree built
+//                                again, the form re-reading it, until the
+//                                name field shows the name and is painted
+//                                (target <= 16 ms; median of 20)
 // `bench_windows --cycles N` runs the warm-up and N cycles alone, printing the
 // resident size as it goes, for a memory profiler to look at.
 //
@@ -29,6 +36,7 @@
 // and a run that met one is not a figure.
 
 #include "app/ChildFrame.h"
+#include "app/CommandIds.h"
 #include "app/DocumentManager.h"
 #include "app/DocumentWindow.h"
 #include "app/MainFrame.h"
@@ -50,6 +58,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTreeWidgetItemIterator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -352,6 +361,22 @@ double SwitchAndPaint(Desktop &desktop, CDocumentWindow &window, FormKind kind)
     return shown && desktop.prompt.shown == 0 ? elapsed.count() : -1.0;
 }
 
+// Records a timed iteration against the frame target; false (the benchmark
+// skipped with `failure`) when what was timed did not come about or a
+// message came.
+bool RecordFrame(benchmark::State &state, const Desktop &desktop, bool done, std::chrono::duration<double> elapsed,
+                 const char *failure)
+{
+    if (!done || desktop.prompt.shown != 0) {
+        state.SkipWithError(failure);
+        return false;
+    }
+    state.SetIterationTime(elapsed.count());
+    state.counters["target_ms"] = kSwitchTargetMs;
+    state.counters["of_target"] = elapsed.count() * 1000.0 / kSwitchTargetMs;
+    return true;
+}
+
 template<typename Widget>
 Widget *FormControl(CDocumentWindow &window, int id)
 {
@@ -456,13 +481,8 @@ void BM_AddFrequency(benchmark::State &state)
         const bool shown = Desktop::WaitFor([&] { return list->rowCount() == rows + 1 && painted.paints > 0; });
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         list->viewport()->removeEventFilter(&painted);
-        if (!shown || desktop.prompt.shown != 0) {
-            state.SkipWithError("the frequency was not added, or a message came");
+        if (!RecordFrame(state, desktop, shown, elapsed, "the frequency was not added, or a message came"))
             break;
-        }
-        state.SetIterationTime(elapsed.count());
-        state.counters["target_ms"] = kSwitchTargetMs;
-        state.counters["of_target"] = elapsed.count() * 1000.0 / kSwitchTargetMs;
     }
 }
 BENCHMARK(BM_AddFrequency)
@@ -470,6 +490,63 @@ BENCHMARK(BM_AddFrequency)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
+
+void BM_UndoRedo(benchmark::State &state)
+{
+    Desktop &desktop = TheDesktop();
+    static QPointer<CDocumentWindow> window;
+    constexpr int kChannel = 2;
+    if (desktop.ready && !window) {
+        window = desktop.OpenAndShow();
+        // The channel is selected in the tree, as a dealer would, so that the
+        // tree keeps it selected across the steps.
+        const quint32 channelItem = quint32(FormKind::Channel) | (quint32(kChannel) << 16);
+        CTarnCPSTreeView *tree = window ? window->Frame().Tree() : nullptr;
+        for (QTreeWidgetItemIterator it(tree); tree && *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toUInt() == channelItem)
+                tree->setCurrentItem(*it);
+        QCoreApplication::processEvents();
+        if (window && window->Frame().Form()->Kind() != FormKind::Channel)
+            window.clear();
+    }
+    auto *name = window ? FormControl<QLineEdit>(*window, 1085) : nullptr;
+    if (!name) {
+        state.SkipWithError("the profile window did not show the channel form");
+        return;
+    }
+    const bool redo = state.range(0) == 1;
+    CProfileDocument &profile = window->Document().Profile();
+    static int renames = 0;
+    for (auto _ : state) {
+        // A step to take back, or one taken back to make again.
+        const QString before = name->text();
+        const QString renamed = QStringLiteral("UNDO%1").arg(++renames % 1000);
+        if (profile.RenameChannel(kChannel, renamed).status != EditStatus::Stored || (redo && !profile.Undo())) {
+            state.SkipWithError("the channel was not renamed");
+            break;
+        }
+        QCoreApplication::processEvents();
+        const QString expected = redo ? renamed : before;
+        PaintCounter painted;
+        name->installEventFilter(&painted);
+        const auto start = std::chrono::steady_clock::now();
+        desktop.frame->Action(redo ? Cmd::EditRedo : Cmd::EditUndo)->trigger();
+        const bool shown = Desktop::WaitFor([&] { return name->text() == expected && painted.paints > 0; });
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        name->removeEventFilter(&painted);
+        if (!RecordFrame(state, desktop, shown, elapsed, "the form did not show the name, or a message came"))
+            break;
+    }
+}
+BENCHMARK(BM_UndoRedo)
+    ->ArgName("redo")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true);
 
 // For a memory profiler (heaptrack, valgrind --tool=massif) on the cycles

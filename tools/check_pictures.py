@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The program's pictures have the shapes the program cuts them into.
 
-  toolbar.png, toolbar_disabled.png   twelve 17 x 17 pictures in a row
+  toolbar.png, toolbar_disabled.png   fourteen 17 x 17 pictures in a row
   tree.png                            eleven 25 x 20 pictures in a row
   add.png                             one 16 x 16 picture (the channels form's Add)
   report.png                          one 25 x 20 picture (the report list's items)
@@ -37,8 +37,8 @@ RGBA = 6
 
 # (file below the repository, cell width, cell height, cells)
 STRIPS = [
-    ("src/app/resources/toolbar.png", 17, 17, 12),
-    ("src/app/resources/toolbar_disabled.png", 17, 17, 12),
+    ("src/app/resources/toolbar.png", 17, 17, 14),
+    ("src/app/resources/toolbar_disabled.png", 17, 17, 14),
     ("src/app/resources/tree.png", 25, 20, 11),
     ("src/app/resources/add.png", 16, 16, 1),
     ("src/app/resources/report.png", 25, 20, 1),
@@ -315,8 +315,8 @@ def make_repo(root, overrides):
     """A repository with good pictures, but for the overrides: a file's PNG
     (width, height, pixel[, colour type]), its bytes, or None to leave it out."""
     files = {
-        "src/app/resources/toolbar.png": (204, 17, good_pixel(17, 17, (200, 40, 40, 255))),
-        "src/app/resources/toolbar_disabled.png": (204, 17, good_pixel(17, 17, (190, 190, 190, 180))),
+        "src/app/resources/toolbar.png": (238, 17, good_pixel(17, 17, (200, 40, 40, 255))),
+        "src/app/resources/toolbar_disabled.png": (238, 17, good_pixel(17, 17, (190, 190, 190, 180))),
         "src/app/resources/tree.png": (275, 20, good_pixel(25, 20, (220, 240, 220, 255))),
         "src/app/resources/add.png": (16, 16, good_pixel(16, 16, (30, 150, 40, 255))),
         "src/app/resources/report.png": (25, 20, good_pixel(25, 20, (255, 255, 255, 255))),
@@ -362,19 +362,19 @@ def self_test():
     cases = [
         ("good pictures", {}, None),
         ("strip one picture short", {"src/app/resources/toolbar.png":
-                                     (187, 17, good_pixel(17, 17, (200, 40, 40, 255)))}, "expected 204 x 17"),
+                                     (221, 17, good_pixel(17, 17, (200, 40, 40, 255)))}, "expected 238 x 17"),
         ("tree cell too low", {"src/app/resources/tree.png":
                                (275, 19, good_pixel(25, 19, (220, 240, 220, 255)))}, "expected 275 x 20"),
         ("no alpha channel", {"src/app/resources/tree.png":
                               (275, 20, good_pixel(25, 20, (220, 240, 220, 255)), 2)}, "expected 8-bit RGBA"),
         ("empty picture", {"src/app/resources/toolbar.png":
-                           (204, 17, blank_third(17, 17, (200, 40, 40, 255)))}, "picture 3 is (nearly) empty"),
+                           (238, 17, blank_third(17, 17, (200, 40, 40, 255)))}, "picture 3 is (nearly) empty"),
         ("opaque ground", {"src/app/resources/tree.png":
                            (275, 20, lambda x, y: (255, 0, 255, 255))}, "has no transparent ground"),
         ("coloured disabled strip", {"src/app/resources/toolbar_disabled.png":
-                                     (204, 17, good_pixel(17, 17, (200, 40, 40, 255)))}, "coloured, not grey"),
+                                     (238, 17, good_pixel(17, 17, (200, 40, 40, 255)))}, "coloured, not grey"),
         ("disabled shapes shifted", {"src/app/resources/toolbar_disabled.png":
-                                     (204, 17, lambda x, y: good_pixel(17, 17, (190, 190, 190, 255))(x + 1, y))},
+                                     (238, 17, lambda x, y: good_pixel(17, 17, (190, 190, 190, 255))(x + 1, y))},
          "differs in shape"),
         ("mark where the number goes", {"src/app/resources/tree.png": (275, 20, dark_badge_mark)}, "image 6"),
         ("mark on the disabled badge", {"src/app/resources/tree.png": (275, 20, mark_through_badge_number)},

@@ -2,9 +2,9 @@
 # Draws the pictures of the main window's toolbar into src/app/resources:
 #   toolbar.png           the normal (and hot) pictures
 #   toolbar_disabled.png  the same pictures greyed, for disabled buttons
-# Each is one strip of twelve 17 x 17 pictures side by side, in the order of
-# the buttons: New, Open, Save, Add, Delete, Cut, Copy, Paste, Read, Write,
-# Report, About.  The main window cuts picture i from x = 17 * i.
+# Each is one strip of fourteen 17 x 17 pictures side by side, in the order of
+# the buttons: New, Open, Save, Undo, Redo, Add, Delete, Cut, Copy, Paste,
+# Read, Write, Report, About.  The main window cuts picture i from x = 17 * i.
 #
 # The pictures are drawn pixel by pixel on a transparent ground (8-bit RGBA):
 # straight edges sit on whole pixels with stroke antialiasing off so they stay
@@ -40,6 +40,8 @@ handle='#c62828'
 read='#1c9a2c'      # radio to computer
 write='#d9480f'     # computer to radio
 info='#2a6fc9'
+turn='#2f8fd0'      # undo and redo
+turn_edge='#174f80'
 info_edge='#184a8c'
 
 # Every picture starts with sharp strokes of width 1.
@@ -71,6 +73,17 @@ fill $metal stroke none rectangle 4,2 11,6
 fill $disk_edge rectangle 8,3 9,5
 fill $paper rectangle 3,9 13,14
 fill $text rectangle 5,11 11,11
+EOF
+}
+
+# A curved arrow: a stroke with a darker rim, the head a filled triangle.
+# Undo turns back to the left; redo is its mirror image, drawn flopped.
+undo() {
+  cat <<EOF
+stroke-antialias 1 fill none stroke-linecap round
+stroke $turn_edge stroke-width 3.6 path 'M 13.5,14.5 C 15,7.5 10.5,5.5 6,5.5'
+stroke $turn stroke-width 2 path 'M 13.5,14.5 C 15,7.5 10.5,5.5 6,5.5'
+fill $turn stroke $turn_edge stroke-width 1 polygon 0.8,5.5 7,0.8 7,10.2
 EOF
 }
 
@@ -168,9 +181,14 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cells=""
 n=0
-for picture in new open save add delete cut copy paste read_radio write_radio report about; do
-  "$picture" >"$tmp/$n.mvg"
-  convert -size 17x17 xc:none -draw "$(cat "$tmp/$n.mvg")" "PNG32:$tmp/$n.png"
+for picture in new open save undo redo add delete cut copy paste read_radio write_radio report about; do
+  case $picture in
+    redo) draw=undo mirror=-flop ;;
+    *) draw=$picture mirror= ;;
+  esac
+  "$draw" >"$tmp/$n.mvg"
+  # shellcheck disable=SC2086  # no mirroring is no argument
+  convert -size 17x17 xc:none -draw "$(cat "$tmp/$n.mvg")" $mirror "PNG32:$tmp/$n.png"
   cells="$cells $tmp/$n.png"
   n=$((n + 1))
 done

@@ -18,6 +18,8 @@ enum : int {
     EditCut = 57635,
     EditCopy = 57634,
     EditPaste = 57637,
+    EditUndo = 57643,
+    EditRedo = 57644,
     DeviceRead = 32776,
     DeviceWrite = 32777,
     DeviceReset = 32778,

@@ -75,6 +75,12 @@ CMainFrame::CMainFrame(QWidget *parent, const QString &cableScope)
     MakeAction(Cmd::EditDelete, 360);
     MakeAction(Cmd::EditRename, 361, QKeySequence(Qt::Key_F2));
     MakeAction(Cmd::DealerInfo, 362);
+    // The string table has no texts for these two: they name the step they
+    // act on ("Undo Rename Channel") and are set with the command states.
+    MakeAction(Cmd::EditUndo, 0, QKeySequence(Qt::CTRL | Qt::Key_Z))->setText(tr("&Undo"));
+    QAction *redo = MakeAction(Cmd::EditRedo, 0);
+    redo->setText(tr("&Redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     MakeAction(Cmd::ViewToolbar, 363);
     MakeAction(Cmd::ViewStatusBar, 364);
     MakeAction(Cmd::HelpPane, 399);
@@ -184,6 +190,9 @@ void CMainFrame::CreateMenus()
     m_fileMenu->addAction(Action(Cmd::AppExit));
 
     m_editMenu = menu(344);
+    m_editMenu->addAction(Action(Cmd::EditUndo));
+    m_editMenu->addAction(Action(Cmd::EditRedo));
+    m_editMenu->addSeparator();
     for (int command : {Cmd::EditAdd, Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste, Cmd::EditDelete, Cmd::EditRename})
         m_editMenu->addAction(Action(command));
     m_editMenu->addSeparator();
@@ -239,12 +248,13 @@ void CMainFrame::CreateToolBar()
     m_toolBar->setMovable(true);
     m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
 
-    // New, Open, Save | Add, Delete | Cut, Copy, Paste | Read, Write | Report, About
-    // (0 marks a separator). The pictures are cut from two strips in this
-    // order: the normal one serves the normal and hot states, the greyed one
-    // disabled buttons.
+    // New, Open, Save | Undo, Redo | Add, Delete | Cut, Copy, Paste | Read, Write
+    // | Report, About (0 marks a separator). The pictures are cut from two
+    // strips in this order: the normal one serves the normal and hot states,
+    // the greyed one disabled buttons.
     const int buttons[] = {
         Cmd::FileNew,    Cmd::FileOpen,    Cmd::FileSave,  0,
+        Cmd::EditUndo,   Cmd::EditRedo,    0,
         Cmd::EditAdd,    Cmd::EditDelete,  0,
         Cmd::EditCut,    Cmd::EditCopy,    Cmd::EditPaste, 0,
         Cmd::DeviceRead, Cmd::DeviceWrite, 0,
@@ -253,7 +263,8 @@ void CMainFrame::CreateToolBar()
     const QPixmap normalStrip(QStringLiteral(":/bitmaps/toolbar.png"));
     const QPixmap disabledStrip(QStringLiteral(":/bitmaps/toolbar_disabled.png"));
     constexpr int kPicture = 17;
-    int textIndex = 0;
+    int picture = 0;
+    int textIndex = 0; // the string table's button texts leave out Undo and Redo
     for (int button : buttons) {
         if (!button) {
             m_toolBar->addSeparator();
@@ -262,13 +273,17 @@ void CMainFrame::CreateToolBar()
         // The button has its own short text under the picture, so it gets
         // an action of its own that follows the command's state.
         QAction *command = Action(button);
-        const QRect cell(textIndex * kPicture, 0, kPicture, kPicture);
+        const QRect cell(picture++ * kPicture, 0, kPicture, kPicture);
         const QPixmap normal = normalStrip.copy(cell);
         QIcon icon;
         icon.addPixmap(normal, QIcon::Normal);
         icon.addPixmap(normal, QIcon::Active);
         icon.addPixmap(disabledStrip.copy(cell), QIcon::Disabled);
-        auto *proxy = new QAction(icon, LoadString(kToolbarTextNew + textIndex), m_toolBar);
+        const bool history = button == Cmd::EditUndo || button == Cmd::EditRedo;
+        const QString text = !history                  ? LoadString(kToolbarTextNew + textIndex++)
+                             : button == Cmd::EditUndo ? tr("Undo")
+                                                       : tr("Redo");
+        auto *proxy = new QAction(icon, text, m_toolBar);
         proxy->setObjectName(QStringLiteral("toolbar%1").arg(button));
         auto follow = [command, proxy] {
             proxy->setEnabled(command->isEnabled());
@@ -278,7 +293,6 @@ void CMainFrame::CreateToolBar()
         connect(command, &QAction::changed, proxy, follow);
         connect(proxy, &QAction::triggered, command, &QAction::trigger);
         m_toolBar->addAction(proxy);
-        ++textIndex;
     }
 }
 

@@ -95,7 +95,8 @@ void CMainFrame::ConnectCommands()
     connect(Action(Cmd::DeviceWrite), &QAction::triggered, this, &CMainFrame::OnWrite);
     connect(Action(Cmd::DeviceReset), &QAction::triggered, this, &CMainFrame::OnReset);
     connect(Action(Cmd::Report), &QAction::triggered, this, &CMainFrame::OnReport);
-    for (int command : {Cmd::EditAdd, Cmd::EditDelete, Cmd::EditRename, Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste})
+    for (int command : {Cmd::EditAdd, Cmd::EditDelete, Cmd::EditRename, Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste,
+                        Cmd::EditUndo, Cmd::EditRedo})
         connect(Action(command), &QAction::triggered, this, [this, command] { RouteEditCommand(command); });
     connect(Action(Cmd::HelpPane), &QAction::triggered, this, [this] {
         if (CTarnCPSDoc *document = m_documents->ActiveDocument())
@@ -150,6 +151,8 @@ void CMainFrame::OnWindowsChanged()
         connect(&frame, &CChildFrame::CommandStateChanged, this, &CMainFrame::UpdateCommandStates, Qt::UniqueConnection);
         connect(&frame, &CChildFrame::HelpPaneToggled, this, &CMainFrame::SetHelpPaneFlag, Qt::UniqueConnection);
         connect(&frame, &CChildFrame::HelpFocusTaken, this, &CMainFrame::UpdateCommandStates, Qt::UniqueConnection);
+        connect(&window->Document().Profile(), &CProfileDocument::HistoryChanged, this,
+                &CMainFrame::UpdateCommandStates, Qt::UniqueConnection);
     }
     UpdateCommandStates();
 }
@@ -227,6 +230,15 @@ void CMainFrame::UpdateCommandStates()
     Action(Cmd::WindowCascade)->setEnabled(document);
     Action(Cmd::WindowTile)->setEnabled(document);
 
+    // Undo and Redo name the step they would take back or make again.
+    const CProfileDocument *profile = window ? &window->Document().Profile() : nullptr;
+    const bool undo = profile && profile->CanUndo();
+    const bool redo = profile && profile->CanRedo();
+    Action(Cmd::EditUndo)->setEnabled(undo);
+    Action(Cmd::EditUndo)->setText(undo ? tr("&Undo %1").arg(profile->UndoName()) : tr("&Undo"));
+    Action(Cmd::EditRedo)->setEnabled(redo);
+    Action(Cmd::EditRedo)->setText(redo ? tr("&Redo %1").arg(profile->RedoName()) : tr("&Redo"));
+
     Action(Cmd::EditAdd)->setEnabled(treeAdd);
     Action(Cmd::EditRename)->setEnabled(treeRename);
     if (field.widget && !field.readOnly)
@@ -278,6 +290,14 @@ void CMainFrame::RouteEditCommand(int command)
     case Cmd::EditRename:
         if (tree && tree->CanRename())
             tree->RenameSelectedItem();
+        break;
+    case Cmd::EditUndo:
+    case Cmd::EditRedo:
+        // A name being typed into the tree or an entry pending in the form is
+        // stored first: it is the dealer's latest change, so Undo takes it
+        // back. A refused entry stops the command.
+        if (CTarnCPSDoc *document = ActiveDocumentWithEntriesCommitted())
+            command == Cmd::EditUndo ? document->Profile().Undo() : document->Profile().Redo();
         break;
     }
     UpdateCommandStates();

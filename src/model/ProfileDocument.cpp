@@ -182,6 +182,7 @@ bool CProfileDocument::Open(const QString &path)
     });
     if (opened) {
         m_path = path;
+        ResetHistory(true);
         SetModifiedFlag(false);
     }
     return opened;
@@ -193,6 +194,7 @@ bool CProfileDocument::NewFromTemplate(const QString &templatePath)
                       && Loaded("NewFromTemplate", [&] { return m_model->LoadProfile(templatePath, true); });
     if (made) {
         m_path.clear();
+        ResetHistory(true);
         SetModifiedFlag(false);
     }
     return made;
@@ -203,6 +205,7 @@ bool CProfileDocument::NewFromImage(const VirtualCP &image)
     const bool made = Loaded("NewFromImage", [&] { return ::SetVirtualCPData(*m_model, image); });
     if (made) {
         m_path.clear();
+        ResetHistory(false);
         SetModifiedFlag(true);
     }
     return made;
@@ -210,6 +213,7 @@ bool CProfileDocument::NewFromImage(const VirtualCP &image)
 
 bool CProfileDocument::ReplaceFromImage(const VirtualCP &image)
 {
+    const Step step(*this, tr("Read from Radio"));
     SetModifiedFlag(true);
     return Loaded("ReplaceFromImage", [&] { return ::SetVirtualCPData(*m_model, image); });
 }
@@ -325,7 +329,8 @@ EditResult CProfileDocument::Confirmed(Call call)
 
 void CProfileDocument::Stored(const ProfileChange &change)
 {
-    SetModifiedFlag(true);
+    NameStep(change);
+    SetModified(true);
     emit Changed(change);
 }
 
@@ -338,6 +343,7 @@ EditResult CProfileDocument::WriteAttribute(const CDataItem &item, const QString
                        "CProfileDocument::WriteAttribute");
         if (!options.evenIfUnchanged && item.HasAttribute(name) && SameValue(item.GetAttributeValue(name), value))
             return {EditStatus::Unchanged};
+        const Step step(*this, QString());
         CDataItem target = item;
         EditResult result;
         if (options.refusalMessage == 0) {
@@ -394,6 +400,7 @@ bool CProfileDocument::CanDeleteChannel(int position) const
 
 EditResult CProfileDocument::AddChannel()
 {
+    const Step step(*this, tr("Add Channel"));
     return Guard("AddChannel", [&]() -> EditResult {
         CDataItem channels = Element(QStringLiteral("channels"));
         if (!channels.CanAddChild())
@@ -412,6 +419,7 @@ EditResult CProfileDocument::AddChannel()
 
 EditResult CProfileDocument::DeleteChannel(int position)
 {
+    const Step step(*this, tr("Delete Channel"));
     return Guard("DeleteChannel", [&]() -> EditResult {
         const CDataItem channel = Channel(position);
         if (channel.IsEmpty())
@@ -444,6 +452,7 @@ EditResult CProfileDocument::DeleteChannel(int position)
 
 EditResult CProfileDocument::SetChannelDisabled(int position, bool disabled)
 {
+    const Step step(*this, disabled ? tr("Disable Channel") : tr("Enable Channel"));
     return Guard("SetChannelDisabled", [&]() -> EditResult {
         const CDataItem channel = Channel(position);
         if (channel.IsEmpty())
@@ -501,6 +510,7 @@ EditResult CProfileDocument::RenameChannel(int position, const QString &name)
     const QString text = name.trimmed();
     if (text.isEmpty())
         return {EditStatus::Unchanged};
+    const Step step(*this, tr("Rename Channel"));
     return Guard("RenameChannel", [&]() -> EditResult {
         CDataItem channel = Channel(position);
         if (channel.IsEmpty())
@@ -528,6 +538,7 @@ bool CProfileDocument::CanAddFrequency() const
 
 EditResult CProfileDocument::AddFrequency(quint32 frequency, quint32 bandwidth, quint32 power, quint32 compander)
 {
+    const Step step(*this, tr("Add Frequency"));
     return Guard("AddFrequency", [&]() -> EditResult {
         CDataItem frequencies = Element(QStringLiteral("frequencies"));
         int message = 0;
@@ -547,6 +558,7 @@ EditResult CProfileDocument::AddFrequency(quint32 frequency, quint32 bandwidth, 
 EditResult CProfileDocument::EditFrequency(int position, quint32 frequency, quint32 bandwidth, quint32 power,
                                            quint32 compander)
 {
+    const Step step(*this, tr("Edit Frequency"));
     return Guard("EditFrequency", [&]() -> EditResult {
         CDataItem frequencies = Element(QStringLiteral("frequencies"));
         const EditResult result = Confirmed([&](int confirm, int &message, int &style) {
@@ -564,6 +576,7 @@ EditResult CProfileDocument::EditFrequency(int position, quint32 frequency, quin
 
 EditResult CProfileDocument::DeleteFrequencies(QList<int> positions)
 {
+    const Step step(*this, tr("Delete Frequencies"));
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     int removed = 0;
@@ -608,6 +621,13 @@ EditResult CProfileDocument::DeleteFrequencies(QList<int> positions)
 // State
 
 void CProfileDocument::SetModifiedFlag(bool modified)
+{
+    if (!modified)
+        m_history.MarkSaved();
+    SetModified(modified);
+}
+
+void CProfileDocument::SetModified(bool modified)
 {
     if (m_modified == modified)
         return;

@@ -11,6 +11,9 @@
 // document modified and announces the change with Changed. Views re-read on
 // that signal instead of patching what they show.
 //
+// Every such change is one step of the document's undo history (see
+// "undo and redo" below).
+//
 // The rule script's numeric protocol (out-parameters, 6 for Yes) stays in
 // here; callers see an EditResult. An error of the data model is shown
 // through the prompt with the text of its message id, and its trace is kept
@@ -19,6 +22,7 @@
 #include "codeplug/RadioIdentity.h"
 #include "codeplug/VirtualCP.h"
 #include "model/DataItem.h"
+#include "model/EditHistory.h"
 
 #include <QList>
 #include <QObject>
@@ -54,6 +58,7 @@ struct ProfileChange
         Renamed,   // a channel renamed
         Replaced,  // the whole profile replaced (a radio read into this document)
         SaveRules, // saving or building a write image changed transmit settings or the sub-region
+        Restored,  // the whole profile put back as it was before or after a step (undo, redo)
     };
     Kind kind = Kind::Attribute;
     ProfileNode node = ProfileNode::Radio;
@@ -184,11 +189,45 @@ public:
     // are kept with message 288 once. Stored when at least one was deleted.
     EditResult DeleteFrequencies(QList<int> positions);
 
+    // ---- undo and redo ----
+
+    // Every write above that changes the profile is one step, and so is a
+    // profile replaced by a radio read; a refused, cancelled or unchanged one
+    // is none. Opening or making a profile starts the history afresh. A
+    // change made of several writes (the buttons reset to their defaults) is
+    // made one step by holding a Step while it runs; steps held inside one
+    // another make one step under the outermost one's name.
+    class Step
+    {
+    public:
+        // An empty name: the step is named after the first change it makes.
+        Step(CProfileDocument &document, const QString &name);
+        ~Step();
+        Step(const Step &) = delete;
+        Step &operator=(const Step &) = delete;
+
+    private:
+        CProfileDocument &m_document;
+    };
+
+    bool CanUndo() const { return m_history.CanUndo(); }
+    bool CanRedo() const { return m_history.CanRedo(); }
+    // What the dealer would take back or make again: "Rename Channel".
+    QString UndoName() const { return m_history.UndoName(); }
+    QString RedoName() const { return m_history.RedoName(); }
+    // Puts the profile back as it was before the last step, or as it was
+    // after the step last undone (Changed: Restored). The document is
+    // unmodified exactly when that is the state last saved. False when there
+    // is no such step or the state cannot be put back (its message shown).
+    bool Undo();
+    bool Redo();
+
     // ---- state ----
 
     QString Path() const { return m_path; }
     void SetPath(const QString &path) { m_path = path; }
     bool IsModified() const { return m_modified; }
+    // Clearing the flag makes the state now the saved one for undo and redo.
     void SetModifiedFlag(bool modified = true);
     // The trace of the last error of the data model, for a log.
     QString LastTrace() const { return m_lastTrace; }
@@ -207,6 +246,8 @@ public:
 signals:
     void Changed(const ProfileChange &change);
     void ModifiedChanged(bool modified);
+    // What Undo and Redo would do changed.
+    void HistoryChanged();
 
 private:
     // Runs an edit; an error of the data model becomes Failed after its
@@ -219,6 +260,19 @@ private:
     template<typename Call>
     EditResult Confirmed(Call call);
     void Stored(const ProfileChange &change);
+    void SetModified(bool modified);
+    // The step under way takes its name from its first change unless it
+    // was given one.
+    void NameStep(const ProfileChange &change);
+    // The outermost step records the profile before it, and at its end a
+    // step in the history when the profile changed.
+    void BeginStep(const QString &name);
+    void EndStep();
+    // The history starts afresh with the profile just loaded.
+    void ResetHistory(bool saved);
+    // Undo and Redo: the target state put back, then the history moved.
+    template<typename Move>
+    bool Restore(const ProfileSnapshot &target, Move move);
     // The compatibility check; its trace kept when it refuses.
     bool Compatible(const QString &path);
     // Runs what applies the save rules and announces SaveRules when the
@@ -234,6 +288,12 @@ private:
     QString m_path;
     bool m_modified = false;
     QString m_lastTrace;
+
+    CEditHistory m_history;
+    int m_stepDepth = 0;
+    ProfileSnapshot m_stepBefore;
+    QString m_stepName;
+    bool m_stepNamed = false; // m_stepName holds the step's name already
 };
 
 Q_DECLARE_METATYPE(ProfileChange)

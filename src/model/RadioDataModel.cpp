@@ -222,6 +222,30 @@ bool CRadioDataModel::LoadProfile(const QString &textOrPath, bool isPath)
     }
 }
 
+ProfileSnapshot CRadioDataModel::Snapshot() const
+{
+    return {ProfileText(), m_codeplugVersion};
+}
+
+void CRadioDataModel::Restore(const ProfileSnapshot &snapshot)
+{
+    XmlParseError error;
+    XmlDocPtr profile = Xml::ParseText(snapshot.text, &error);
+    if (!profile)
+        TARN_RAISE(135, QStringLiteral("Snapshot\nDesc: %1").arg(error.reason), "CRadioDataModel::Restore");
+    if (snapshot.codeplugVersion != m_codeplugVersion) {
+        // Saving takes off the fields of the snapshot's version, not those
+        // of the profile it replaces.
+        OperationState state;
+        state.operation = Xml::ParseText(snapshot.text);
+        state.codeplugVersion = snapshot.codeplugVersion;
+        BuildAddedFieldList(snapshot.codeplugVersion, state);
+        Adopt(state);
+    }
+    m_context->SetDocument(std::move(profile));
+    m_root = CDataItem(xmlDocGetRootElement(m_context->Document()), m_context);
+}
+
 bool CRadioDataModel::InitialOperaDoc(const QString &textOrPath, bool isPath)
 {
     bool readable = false;

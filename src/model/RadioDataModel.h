@@ -18,6 +18,14 @@
 class CProfileContext;
 class CUserPrompt;
 
+// The whole of a loaded profile as it stands, to be put back later: its text
+// and the codeplug version its migration state belongs to.
+struct ProfileSnapshot
+{
+    QString text;
+    int codeplugVersion = 0;
+};
+
 class CRadioDataModel
 {
 public:
@@ -43,6 +51,14 @@ public:
     bool InitialOperaDoc(const QString &textOrPath, bool isPath);
     // Leaves in the operation document the profile as it is to be written.
     void TakeOffDoc();
+
+    // The profile as it stands, and the profile put back as a snapshot held
+    // it. A snapshot is of a profile this model had loaded and validated, so
+    // it is parsed again but not validated; a snapshot of another codeplug
+    // version (a radio read in between) brings its own migration state.
+    // Raises 135 when the text does not parse.
+    ProfileSnapshot Snapshot() const;
+    void Restore(const ProfileSnapshot &snapshot);
 
     CDataItem &RootItem() { return m_root; }
     xmlDoc *ProfileDocument() const;

@@ -468,6 +468,8 @@ void CButtonsView::OnButtonReset()
 
 void CButtonsView::ResetButtons()
 {
+    // One step for the dealer, however many settings it puts back.
+    const CProfileDocument::Step step(Document(), tr("Button Reset"));
     if (!AreButtonsAtDefaults()) {
         // Cleared first: no default can meet its function still on another
         // button.

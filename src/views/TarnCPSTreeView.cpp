@@ -16,7 +16,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -225,6 +227,56 @@ QTreeWidgetItem *CTarnCPSTreeView::AddNode(QTreeWidgetItem *parent, const QStrin
 void CTarnCPSTreeView::Build()
 {
     m_built = false;
+    QTreeWidgetItem *root = AddNodes();
+    if (root)
+        setCurrentItem(root);
+    m_built = true;
+    if (root)
+        emit ItemSelected(CurrentItemValue());
+    UpdateCommandState();
+
+    if (root) {
+        try {
+            CDataItem profile = m_document.Root();
+            SetWideBandCompanderMode(profile);
+            if (!m_document.AreFrequenciesWithinLimits())
+                m_document.Prompt().Tell(Msg::FrequencyOutOfRange);
+        } catch (CTarnCPSException &e) {
+            Report(e, "CTarnCPSTreeView::Build", __LINE__);
+        }
+        expandAll();
+        scrollToItem(root);
+    }
+}
+
+void CTarnCPSTreeView::Rebuild()
+{
+    // The node the dealer had selected stays selected, and its form stays
+    // and reads the profile afresh; a channel that is gone gives way to the
+    // last one there is, or to the Channels node.
+    const quint32 before = CurrentItemValue();
+    const int scrolled = verticalScrollBar()->value();
+    m_built = false;
+    QTreeWidgetItem *root = AddNodes();
+    QTreeWidgetItem *keep = root;
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toUInt() == before)
+            keep = *it;
+    if (TypeOf(before) == ProfileNode::Channel && keep == root && m_channelsNode)
+        keep = m_channelsNode->childCount() > 0 ? m_channelsNode->child(m_channelsNode->childCount() - 1)
+                                                : m_channelsNode;
+    if (keep)
+        setCurrentItem(keep);
+    expandAll();
+    verticalScrollBar()->setValue(scrolled);
+    m_built = true;
+    if (keep && CurrentItemValue() != before)
+        emit ItemSelected(CurrentItemValue());
+    UpdateCommandState();
+}
+
+QTreeWidgetItem *CTarnCPSTreeView::AddNodes()
+{
     clear();
     m_channelsNode = nullptr;
     QTreeWidgetItem *root = nullptr;
@@ -275,26 +327,7 @@ void CTarnCPSTreeView::Build()
             Report(e, "CTarnCPSTreeView::Build", __LINE__);
         }
     }
-
-    if (root)
-        setCurrentItem(root);
-    m_built = true;
-    if (root)
-        emit ItemSelected(CurrentItemValue());
-    UpdateCommandState();
-
-    if (root) {
-        try {
-            CDataItem profile = m_document.Root();
-            SetWideBandCompanderMode(profile);
-            if (!m_document.AreFrequenciesWithinLimits())
-                m_document.Prompt().Tell(Msg::FrequencyOutOfRange);
-        } catch (CTarnCPSException &e) {
-            Report(e, "CTarnCPSTreeView::Build", __LINE__);
-        }
-        expandAll();
-        scrollToItem(root);
-    }
+    return root;
 }
 
 int CTarnCPSTreeView::NumberOfChannels() const
@@ -691,6 +724,10 @@ void CTarnCPSTreeView::OnDocumentChanged(const ProfileChange &change)
 {
     if (change.kind == ProfileChange::Kind::Replaced) {
         Build();
+        return;
+    }
+    if (change.kind == ProfileChange::Kind::Restored) {
+        Rebuild();
         return;
     }
     if (change.node != ProfileNode::Channel || !m_channelsNode)

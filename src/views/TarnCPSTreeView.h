@@ -99,6 +99,12 @@ private:
     static ProfileNode TypeOf(quint32 value) { return static_cast<ProfileNode>(value & 0xFFFF); }
     static int PositionOf(quint32 value) { return static_cast<int>(value >> 16); }
 
+    // Every node made anew from the profile; the root, or none without a
+    // profile.
+    QTreeWidgetItem *AddNodes();
+    // After an undo or redo: the nodes made anew, the selection kept where
+    // it can be (ItemSelected only when it moved), no warning repeated.
+    void Rebuild();
     QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const QString &label, quint32 value, const QIcon &icon);
     QTreeWidgetItem *ChannelNode(int position) const;
     QString ChannelName(int position) const;

@@ -444,7 +444,8 @@ TEST_F(Startup, TrimmingKeepsOnlyTheOfferedLanguages)
                 EXPECT_FALSE(edit.contains(frame->LanguageMenu()->menuAction()));
                 // Only the sub-menu goes: the Edit menu still ends with Dealer Info.
                 EXPECT_EQ(edit.last(), frame->Action(Cmd::DealerInfo));
-                EXPECT_EQ(edit.size(), 8);
+                EXPECT_EQ(edit.size(), 11);
+                EXPECT_EQ(edit.first(), frame->Action(Cmd::EditUndo));
             } else {
                 EXPECT_EQ(edit.last(), frame->LanguageMenu()->menuAction());
                 EXPECT_EQ(frame->LanguageMenu()->title(), QStringLiteral("&Language"));
@@ -452,6 +453,46 @@ TEST_F(Startup, TrimmingKeepsOnlyTheOfferedLanguages)
                 EXPECT_EQ(LanguageTexts(*frame), c.texts);
             }
         }
+        EXPECT_TRUE(sink.texts.isEmpty()) << Joined(sink.texts);
+    }
+}
+
+// Undo and Redo head the Edit menu in every language, with texts of their
+// own; both passes leave them there and give the other items the texts of
+// the current language.
+TEST_F(Startup, UndoAndRedoHeadTheEditMenuThroughBothMenuPasses)
+{
+    for (const char *language : {"English", "German"}) {
+        SCOPED_TRACE(language);
+        CAppContext::Instance().Reset();
+        ScopedConfig config;
+        config.InstallMachineLevel(StagedInstallation());
+        config.WriteUser(QStringLiteral("CurrentLanguage"), QLatin1String(language));
+        CTarnCPSApp app(kQuiet);
+        CapturingPrompt sink;
+        ASSERT_TRUE(app.InitInstance(kPlainStart));
+        CMainFrame *frame = app.MainFrame();
+        ASSERT_NE(frame, nullptr);
+
+        QStringList expected{QStringLiteral("&Undo"), QStringLiteral("&Redo"), QStringLiteral("|")};
+        for (int id : {356, 357, 358, 359, 360, 361})
+            expected << LoadString(id);
+        expected << QStringLiteral("|") << LoadString(362) << LoadString(321);
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            if (pass == 2) {
+                frame->BuildMenus(true);
+                app.LocalizeAndTrimMenus();
+            }
+            QStringList shown;
+            for (const QAction *action : frame->EditMenu()->actions())
+                shown << (action->isSeparator() ? QStringLiteral("|") : action->text());
+            EXPECT_EQ(shown.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+            EXPECT_FALSE(frame->Action(Cmd::EditUndo)->isEnabled());
+            EXPECT_FALSE(frame->Action(Cmd::EditRedo)->isEnabled());
+        }
+        EXPECT_EQ(app.Menus().TrimPasses(), 2);
+        EXPECT_EQ(LanguageTexts(*frame), (QStringList{QStringLiteral("English"), QStringLiteral("Deutsch")}));
         EXPECT_TRUE(sink.texts.isEmpty()) << Joined(sink.texts);
     }
 }

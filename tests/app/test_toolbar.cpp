@@ -76,20 +76,20 @@ TEST_F(Toolbar, ButtonsTextsAndSeparatorsComeInTheirOrder)
     for (const QAction *action : frame.ToolBar()->actions())
         layout << (action->isSeparator() ? QStringLiteral("|") : action->text());
     EXPECT_EQ(layout.join(QLatin1Char(' ')),
-              QStringLiteral("New Open Save | Add Delete | Cut Copy Paste | Read Write | Report About"));
+              QStringLiteral("New Open Save | Undo Redo | Add Delete | Cut Copy Paste | Read Write | Report About"));
 }
 
 TEST_F(Toolbar, EachButtonShowsItsOwnPictureNormalAndGreyed)
 {
     const QImage normal = SourceStrip("toolbar.png");
     const QImage disabled = SourceStrip("toolbar_disabled.png");
-    ASSERT_EQ(normal.size(), QSize(12 * 17, 17));
-    ASSERT_EQ(disabled.size(), QSize(12 * 17, 17));
+    ASSERT_EQ(normal.size(), QSize(14 * 17, 17));
+    ASSERT_EQ(disabled.size(), QSize(14 * 17, 17));
 
     CMainFrame frame;
-    const int commands[] = {Cmd::FileNew, Cmd::FileOpen, Cmd::FileSave,   Cmd::EditAdd,     Cmd::EditDelete,
-                            Cmd::EditCut, Cmd::EditCopy, Cmd::EditPaste,  Cmd::DeviceRead, Cmd::DeviceWrite,
-                            Cmd::Report,  Cmd::AppAbout};
+    const int commands[] = {Cmd::FileNew,    Cmd::FileOpen,    Cmd::FileSave, Cmd::EditUndo,   Cmd::EditRedo,
+                            Cmd::EditAdd,    Cmd::EditDelete,  Cmd::EditCut,  Cmd::EditCopy,   Cmd::EditPaste,
+                            Cmd::DeviceRead, Cmd::DeviceWrite, Cmd::Report,   Cmd::AppAbout};
     int index = 0;
     for (int command : commands) {
         SCOPED_TRACE(command);

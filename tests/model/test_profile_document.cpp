@@ -76,6 +76,7 @@ const char *KindName(ProfileChange::Kind kind)
     case ProfileChange::Kind::Renamed: return "Renamed";
     case ProfileChange::Kind::Replaced: return "Replaced";
     case ProfileChange::Kind::SaveRules: return "SaveRules";
+    case ProfileChange::Kind::Restored: return "Restored";
     }
     return "?";
 }

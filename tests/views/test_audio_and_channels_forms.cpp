@@ -21,6 +21,7 @@
 #include "settings/StringTable.h"
 #include "settings/TextFile.h"
 #include "settings/XmlDocument.h"
+#include "support/MainFrameFixture.h"
 #include "support/TestEnvironment.h"
 #include "views/BaseView.h"
 #include "views/FormFactory.h"
@@ -526,29 +527,9 @@ TEST_F(FormsTest, TheAddButtonFollowsChannelsAddedAndDeletedElsewhere)
 
 // ===== in the main window ==================================================
 
-class FormsInMainWindowTest : public ::testing::Test
+class FormsInMainWindowTest : public MainFrameFixture
 {
 protected:
-    void SetUp() override
-    {
-        config.InstallMachineLevel(StagedInstallation());
-        CAppContext::Instance().Reset();
-        ASSERT_TRUE(LoadInstallation());
-        frame = std::make_unique<CMainFrame>(nullptr, QStringLiteral("tarncps-test-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
-        frame->resize(1000, 700);
-        frame->show();
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(prompt.texts.isEmpty()) << "not expected: " << qPrintable(prompt.texts.join(QLatin1Char('\n')));
-        for (CDocumentWindow *window : frame->Documents().Windows())
-            window->Document().Profile().SetModifiedFlag(false);
-        frame.reset();
-        CAppContext::Instance().Reset();
-    }
-
     // A profile of the rotary template with three of its four channels in
     // use, opened in a profile window, the Channels node selected from the
     // tree (which keeps the focus).
@@ -580,10 +561,6 @@ protected:
                 frame->Action(Cmd::EditRename)->isEnabled()};
     }
 
-    ScopedConfig config;
-    CapturingPrompt prompt;
-    QTemporaryDir dir;
-    std::unique_ptr<CMainFrame> frame;
     CDocumentWindow *window = nullptr;
     CTarnCPSTreeView *tree = nullptr;
     QTreeWidgetItem *channels = nullptr;

@@ -345,6 +345,7 @@ TEST_P(ButtonReset, PutsTheModelsDefaultsBackAndClearsTheOptions)
     Choose(1007, List(1007)->itemText(List(1007)->count() - 1));
     ASSERT_EQ(Shown(), QStringList());
     const QStringList before = StoredButtons();
+    const QStringList shownBefore = ShownButtons();
 
     ClickReset(IDNO);
     EXPECT_EQ(StoredButtons(), before);
@@ -360,6 +361,15 @@ TEST_P(ButtonReset, PutsTheModelsDefaultsBackAndClearsTheOptions)
     EXPECT_EQ(ShownButtons(), Split(c.shown));
     const int presetOneButton = StoredButtons().indexOf(QStringLiteral("9"));
     ExpectBeside(1014, 1007, kButtonLists[presetOneButton]);
+
+    // However many settings it put back, the reset is one step: one undo
+    // brings them all back, and the form shows them.
+    EXPECT_EQ(doc.UndoName(), QStringLiteral("Button Reset"));
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(StoredButtons(), before);
+    EXPECT_EQ(ShownButtons(), shownBefore);
+    EXPECT_EQ(List(1030)->currentText(), QStringLiteral("Call Tone 2"));
+    EXPECT_EQ(List(1017)->currentText(), QStringLiteral("ON/OFF"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
