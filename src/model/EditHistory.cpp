@@ -17,6 +17,13 @@ void CEditHistory::Record(const QString &name, ProfileSnapshot before)
         m_saved = -1;
     m_redo.clear();
     m_undo.push_back({name, std::move(before)});
+    if (m_undo.size() > kMaxSteps) {
+        m_undo.erase(m_undo.begin());
+        // Positions count from the oldest step kept; a saved state that was
+        // the oldest can no longer be reached.
+        if (m_saved >= 0)
+            --m_saved;
+    }
 }
 
 void CEditHistory::Undone(ProfileSnapshot current)

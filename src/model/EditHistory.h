@@ -16,12 +16,17 @@
 class CEditHistory
 {
 public:
+    // The oldest steps go beyond this many, so that a long session keeps a
+    // bounded number of profile copies.
+    static constexpr std::size_t kMaxSteps = 200;
+
     // Forgets every step; the state now is the saved one when `saved` is set
     // (a profile just opened) and no state is when it is not (a profile made
     // from a radio image, never saved).
     void Clear(bool saved);
     // A new step named `name` has just been made from the state `before`.
-    // The steps that could have been redone are gone.
+    // The steps that could have been redone are gone, and the oldest beyond
+    // kMaxSteps.
     void Record(const QString &name, ProfileSnapshot before);
     // The state now is the one on disk.
     void MarkSaved() { m_saved = Position(); }

@@ -3,6 +3,7 @@
 // it should be back at was current, with the modified flag and the names of
 // the steps Undo and Redo would take.
 
+#include "model/EditHistory.h"
 #include "model/ProfileDocument.h"
 #include "model/RadioDataModel.h"
 #include "settings/AppContext.h"
@@ -340,6 +341,43 @@ TEST_F(ProfileUndoTest, OpeningOrMakingAProfileStartsTheHistoryAfresh)
         EXPECT_EQ(doc.IsModified(), c.modified);
         Open(kDisplay);
     }
+}
+
+// A long session keeps the newest steps only; the saved state, once it has
+// fallen off the oldest end, is never reached again, while a save inside the
+// kept steps still is.
+TEST(EditHistory, KeepsTheNewestStepsAndTheSavedStateWithinThem)
+{
+    const auto state = [](int n) { return ProfileSnapshot{QString::number(n), 3}; };
+    for (const int savedAfter : {0, 5}) {
+        SCOPED_TRACE(savedAfter);
+        CEditHistory history;
+        history.Clear(true);
+        const int steps = int(CEditHistory::kMaxSteps) + 10;
+        for (int n = 0; n < steps; ++n) {
+            if (n == savedAfter && n > 0)
+                history.MarkSaved();
+            history.Record(QStringLiteral("Step %1").arg(n), state(n));
+        }
+        int undone = 0;
+        bool reachedSaved = false;
+        while (history.CanUndo()) {
+            EXPECT_EQ(history.UndoTarget().text, QString::number(steps - 1 - undone));
+            history.Undone(state(steps - undone));
+            ++undone;
+            reachedSaved |= history.IsAtSaved();
+        }
+        EXPECT_EQ(undone, int(CEditHistory::kMaxSteps));
+        EXPECT_FALSE(reachedSaved) << "both saved states lie before the steps kept";
+    }
+    CEditHistory history;
+    history.Clear(true);
+    for (int n = 0; n < int(CEditHistory::kMaxSteps) + 3; ++n)
+        history.Record(QStringLiteral("Step"), state(n));
+    history.MarkSaved();
+    history.Record(QStringLiteral("Step"), state(999));
+    history.Undone(state(1000));
+    EXPECT_TRUE(history.IsAtSaved()) << "a save among the kept steps is found again";
 }
 
 } // namespace
