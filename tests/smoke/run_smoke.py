@@ -35,7 +35,8 @@ import xml.etree.ElementTree as ElementTree
 SKIPPED = 77
 APP_NAME = "ZR4400 & ZR4480 Distributor CPS"
 TEMPLATE = "ZR4480 UHF 16CH Display (ZRD51610).ra9"
-TOOLBAR = ["New", "Open", "Save", "Add", "Delete", "Cut", "Copy", "Paste", "Read", "Write", "Report", "About"]
+TOOLBAR = ["New", "Open", "Save", "Undo", "Redo", "Add", "Delete", "Cut", "Copy", "Paste", "Read", "Write", "Report",
+           "About"]
 FIXED_NODES = ["ZR4400 & ZR4480 Distributor", "General Settings", "Audio Settings", "Buttons", "RF Frequency",
                "Channels", "Scan List"]
 USER_CONFIG = "Velmora/Tarn QX Dealer Asia CPS.conf"
