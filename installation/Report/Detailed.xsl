@@ -30,6 +30,19 @@
   <xsl:value-of select="format-number($hz div 1000000, '#.000000')"/>
 </xsl:template>
 
+<!-- A DPL code as the radio's user knows it: three octal digits (15 -> 017) -->
+<xsl:template name="dpl">
+  <xsl:param name="code"/>
+  <xsl:variable name="digits"><xsl:call-template name="octal"><xsl:with-param name="n" select="$code"/></xsl:call-template></xsl:variable>
+  <xsl:value-of select="concat(substring('000', string-length($digits) + 1), $digits)"/>
+</xsl:template>
+
+<xsl:template name="octal">
+  <xsl:param name="n"/>
+  <xsl:if test="$n &gt;= 8"><xsl:call-template name="octal"><xsl:with-param name="n" select="floor($n div 8)"/></xsl:call-template></xsl:if>
+  <xsl:value-of select="$n mod 8"/>
+</xsl:template>
+
 <xsl:template name="onoff">
   <xsl:param name="value"/>
   <xsl:choose>
@@ -113,6 +126,7 @@
   span.Warn { color: #b00020; font-weight: bold; }
   table.Channels td, table.Channels th { font-size: 7.5pt; padding: 1px 3px; }
   td.Freq { white-space: nowrap; }
+  p.Gap { margin: 0; font-size: 4pt; }
 </style>
 </head>
 <body>
@@ -270,12 +284,10 @@
   </table>
 
   <h2>$#Channels</h2>
+  <!-- Two tables, so that each fits the width of a portrait page: the
+       frequencies and codes, then the channel's other settings. -->
   <table class="std Channels" width="100%">
-    <tr><th rowspan="2">$#Channel #</th><th rowspan="2">$#Name</th><th colspan="3">$#Receive</th><th colspan="3">$#Transmit</th>
-        <th rowspan="2">$#Talkaround Power</th><th rowspan="2">$#Repeater Power</th><th rowspan="2">$#Repeater/Talkaround</th>
-        <th rowspan="2">$#Scramble</th><th rowspan="2">$#Auto Scan</th>
-        <xsl:if test="$limit/@talkaround_scan_enable = '1'"><th rowspan="2">$#Talkaround Scan</th></xsl:if>
-        <xsl:if test="$limit/@disable_channel_enable = '1'"><th rowspan="2">$#Disable Channel</th></xsl:if></tr>
+    <tr><th rowspan="2">$#Channel #</th><th rowspan="2">$#Name</th><th colspan="3">$#Receive</th><th colspan="3">$#Transmit</th></tr>
     <tr><th>$#Frequency(Index)</th><th>$#PL/DPL Code</th><th>$#Bandwidth</th><th>$#Frequency(Index)</th><th>$#PL/DPL Code</th><th>$#Bandwidth</th></tr>
     <xsl:for-each select="channels/channel">
       <tr>
@@ -290,6 +302,21 @@
               <xsl:with-param name="low" select="$tx_freq_start"/><xsl:with-param name="high" select="$tx_freq_end"/></xsl:call-template></td>
         <td><xsl:call-template name="code"><xsl:with-param name="text" select="@tx_code"/></xsl:call-template></td>
         <td><xsl:choose><xsl:when test="@tx_bw = '1'">$#25KHz</xsl:when><xsl:otherwise>$#12.5KHz</xsl:otherwise></xsl:choose></td>
+      </tr>
+    </xsl:for-each>
+  </table>
+  <p class="Gap"></p>
+  <table class="std Channels" width="100%">
+    <tr><th>$#Channel #</th><th>$#Name</th>
+        <th>$#Talkaround Power</th><th>$#Repeater Power</th><th>$#Repeater/Talkaround</th>
+        <th>$#Scramble</th><th>$#Auto Scan</th>
+        <xsl:if test="$limit/@talkaround_scan_enable = '1'"><th>$#Talkaround Scan</th></xsl:if>
+        <xsl:if test="$limit/@disable_channel_enable = '1'"><th>$#Disable Channel</th></xsl:if></tr>
+    <xsl:for-each select="channels/channel">
+      <tr>
+        <xsl:if test="@disable_channel = '1'"><xsl:attribute name="class">Disabled</xsl:attribute></xsl:if>
+        <td><xsl:value-of select="position()"/></td>
+        <td><xsl:value-of select="@name"/></td>
         <td><xsl:choose><xsl:when test="@talkaround_power = '1'">$#High</xsl:when><xsl:otherwise>$#Low</xsl:otherwise></xsl:choose></td>
         <td><xsl:choose><xsl:when test="@repeater_power = '1'">$#High</xsl:when><xsl:otherwise>$#Low</xsl:otherwise></xsl:choose></td>
         <td><xsl:choose><xsl:when test="@repeater = '1'">$#Repeater</xsl:when><xsl:otherwise>$#Disable</xsl:otherwise></xsl:choose></td>
@@ -369,7 +396,7 @@
           <xsl:when test="name() = 'PLcode217'">$#PL Code 217</xsl:when>
           <xsl:when test="name() = 'PLcode218'">$#PL Code 218</xsl:when>
           <xsl:otherwise>$#PL Code 219</xsl:otherwise></xsl:choose></xsl:with-param>
-        <xsl:with-param name="value"><xsl:value-of select="."/></xsl:with-param>
+        <xsl:with-param name="value"><xsl:call-template name="dpl"><xsl:with-param name="code" select="."/></xsl:call-template></xsl:with-param>
       </xsl:call-template>
     </xsl:for-each>
   </table>

@@ -3,6 +3,7 @@
 // texts, token order, the range variables, the report file and its fallback
 // folder, and a transformation that refuses to write or load anything.
 
+#include "model/CustomCodes.h"
 #include "model/FrequencyTexts.h"
 #include "model/ProfileDocument.h"
 #include "model/RadioDataModel.h"
@@ -239,6 +240,39 @@ TEST_F(ReportTest, DetailedReportShowsTheCommonLimitsAsRanges)
     ASSERT_TRUE(html);
     EXPECT_TRUE(html->contains(QStringLiteral("400.000000 - 470.000000")));
     EXPECT_FALSE(html->contains(QStringLiteral("450.000000 - 470.000000")));
+}
+
+TEST_F(ReportTest, CustomisedCodesAreShownAsTheDealerTypesThem)
+{
+    CAppContext::Instance().SetDecimalSeparator(QStringLiteral(","));
+    CProfileDocument document(prompt);
+    ASSERT_TRUE(document.NewFromTemplate(TemplatePath(QStringLiteral("ZR4480 UHF 16CH Display (ZRD51610)"))));
+    const CDataItem setting = document.Element(QStringLiteral("setting"));
+    // Tones in tenths of a hertz, DPL codes as numbers shown in octal.
+    const struct
+    {
+        const char *attribute;
+        int value;
+        const char *shown;
+    } rows[] = {
+        {"PLcode124", 1598, "159,8"}, {"PLcode125", 670, "67,0"}, {"PLcode214", 1, "001"},
+        {"PLcode215", 15, "017"},     {"PLcode216", 511, "777"},
+    };
+    for (const auto &row : rows) {
+        ASSERT_TRUE(document.WriteAttribute(setting, QLatin1String(row.attribute), row.value).Succeeded()) << row.attribute;
+        const QString form = QLatin1String(row.attribute).startsWith(QLatin1String("PLcode2"))
+                                 ? CustomCodes::DplText(row.value)
+                                 : CustomCodes::ToneText(row.value, QStringLiteral(","));
+        ASSERT_EQ(form, QLatin1String(row.shown)) << "the form shows " << qPrintable(form);
+    }
+    const std::optional<QString> html = MakeReportText(ReportKind::Detailed, document.Root(), {}, prompt);
+    ASSERT_TRUE(html);
+    for (const auto &row : rows) {
+        const QString code = QLatin1String(row.attribute).mid(6);
+        const QRegularExpression shown(QStringLiteral("PL Code %1 \\((Hz|OCT)\\)</td>\\s*<td[^>]*>%2</td>")
+                                           .arg(code, QLatin1String(row.shown)));
+        EXPECT_TRUE(html->contains(shown)) << row.attribute << " should show " << row.shown;
+    }
 }
 
 TEST_F(ReportTest, ChannelCodesBecomeTheirTextsAndZeroStays)
