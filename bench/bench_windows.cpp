@@ -25,6 +25,8 @@
 //                                again, the form re-reading it, until the
 //                                name field shows the name and is painted
 //                                (target <= 16 ms; median of 20)
+//   BM_UndoRedoMemory            the resident size gained over 200 pairs of
+//                                Undo and Redo (a figure, no target)
 // `bench_windows --cycles N` runs the warm-up and N cycles alone, printing the
 // resident size as it goes, for a memory profiler to look at.
 //
@@ -492,11 +494,14 @@ BENCHMARK(BM_AddFrequency)
     ->Repetitions(20)
     ->ReportAggregatesOnly(true);
 
-void BM_UndoRedo(benchmark::State &state)
+constexpr int kUndoChannel = 2;
+
+// The 16-channel profile's window with the form of channel kUndoChannel
+// shown, opened once for the undo benchmarks; nullptr when it did not come up.
+CDocumentWindow *UndoWindow(Desktop &desktop)
 {
-    Desktop &desktop = TheDesktop();
     static QPointer<CDocumentWindow> window;
-    constexpr int kChannel = 2;
+    constexpr int kChannel = kUndoChannel;
     if (desktop.ready && !window) {
         window = desktop.OpenAndShow();
         // The channel is selected in the tree, as a dealer would, so that the
@@ -510,6 +515,14 @@ void BM_UndoRedo(benchmark::State &state)
         if (window && window->Frame().Form()->Kind() != FormKind::Channel)
             window.clear();
     }
+    return window;
+}
+
+void BM_UndoRedo(benchmark::State &state)
+{
+    Desktop &desktop = TheDesktop();
+    CDocumentWindow *window = UndoWindow(desktop);
+    constexpr int kChannel = kUndoChannel;
     auto *name = window ? FormControl<QLineEdit>(*window, 1085) : nullptr;
     if (!name) {
         state.SkipWithError("the profile window did not show the channel form");
@@ -548,6 +561,48 @@ BENCHMARK(BM_UndoRedo)
     ->Repetitions(20)
     ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true);
+
+// What undoing and redoing costs in memory: every step puts a new profile
+// document in place and the one it replaces stays until the profile closes
+// (the rule script may still hold its nodes). The resident size gained over
+// 200 pairs of Undo and Redo of one rename, with the window showing the
+// channel form; a figure to watch, no target.
+void BM_UndoRedoMemory(benchmark::State &state)
+{
+    CDocumentWindow *window = UndoWindow(TheDesktop());
+    if (!window) {
+        state.SkipWithError("the profile window did not come up");
+        return;
+    }
+    CProfileDocument &profile = window->Document().Profile();
+    auto pair = [&] {
+        const bool done = profile.Undo() && profile.Redo();
+        // What the event loop would do: the forms replaced go.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return done;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        bool ok = profile.RenameChannel(kUndoChannel, QStringLiteral("MEMORY")).status == EditStatus::Stored;
+        for (int i = 0; ok && i < kWarmUpCycles; ++i)
+            ok = pair();
+        const long before = ResidentKb();
+        state.ResumeTiming();
+        for (int i = 0; ok && i < kMemoryCycles; ++i)
+            ok = pair();
+        state.PauseTiming();
+        const long after = ResidentKb();
+        state.ResumeTiming();
+        if (!ok || before < 0 || after < 0) {
+            state.SkipWithError("an undo or redo failed or the resident size could not be read");
+            break;
+        }
+        state.counters["growth_kb"] = double(after - before);
+        state.counters["growth_per_step_kb"] = double(after - before) / (2 * kMemoryCycles);
+    }
+}
+BENCHMARK(BM_UndoRedoMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // For a memory profiler (heaptrack, valgrind --tool=massif) on the cycles
 // alone: the warm-up, then the given number of cycles, printing the resident

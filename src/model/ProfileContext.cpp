@@ -32,6 +32,63 @@ void CProfileContext::SetDocument(XmlDocPtr document)
 
 namespace {
 
+// Whether two elements have the same local name and namespace.
+bool SameName(const xmlNode *a, const xmlNode *b)
+{
+    return xmlStrEqual(a->name, b->name)
+           && xmlStrEqual(a->ns ? a->ns->href : nullptr, b->ns ? b->ns->href : nullptr);
+}
+
+} // namespace
+
+bool CProfileContext::TakeContentOf(xmlDoc *target)
+{
+    xmlNode *live = m_document ? xmlDocGetRootElement(m_document.get()) : nullptr;
+    xmlNode *wanted = target ? xmlDocGetRootElement(target) : nullptr;
+    if (!live || !wanted || !SameName(live, wanted))
+        return false;
+    return TakeElementContent(live, wanted, target);
+}
+
+bool CProfileContext::TakeElementContent(xmlNode *live, xmlNode *wanted, xmlDoc *from)
+{
+    std::vector<xmlNode *> elements; // the live element's child elements, in order
+    while (xmlNode *child = live->children) {
+        xmlUnlinkNode(child);
+        if (child->type == XML_ELEMENT_NODE)
+            elements.push_back(child);
+        else
+            xmlFreeNode(child); // text and comments: nothing points at them
+    }
+    xmlFreePropList(live->properties);
+    live->properties = wanted->properties ? xmlCopyPropList(live, wanted->properties) : nullptr;
+
+    bool whole = true;
+    std::size_t next = 0;
+    for (xmlNode *child = wanted->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) {
+            xmlAddChild(live, xmlDocCopyNode(child, m_document.get(), 1));
+        } else if (next < elements.size() && SameName(elements[next], child)) {
+            xmlNode *element = elements[next++];
+            xmlAddChild(live, element);
+            whole = TakeElementContent(element, child, from) && whole;
+        } else {
+            // Copied with the live element as its parent-to-be, so that it
+            // uses the namespace declared above it instead of declaring its own.
+            xmlNode *copy = nullptr;
+            if (xmlDOMWrapCloneNode(nullptr, from, child, &copy, m_document.get(), live, 1, 0) != 0 || !copy)
+                whole = false;
+            else
+                xmlAddChild(live, copy);
+        }
+    }
+    for (; next < elements.size(); ++next)
+        KeepDetached(elements[next]); // a script object may hold it
+    return whole;
+}
+
+namespace {
+
 // Pairs every element of a tree with the element at the same place in an
 // exact copy of it.
 void PairElements(xmlNode *live, xmlNode *copy, std::vector<std::pair<xmlNode *, xmlNode *>> &pairs)

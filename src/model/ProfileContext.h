@@ -31,6 +31,14 @@ public:
     // until the profile closes, because the rule script may still hold nodes
     // of it.
     void SetDocument(XmlDocPtr document);
+    // Makes the current document read as `target` in place, so that nothing
+    // is kept beside it: every element keeps its place and identity while
+    // its name agrees with the target's element at the same place, takes the
+    // target's attributes and children, and what the target lacks is taken
+    // out and kept (detached), as script objects may hold it. False when the
+    // root elements differ or a copy fails; the document may then be part
+    // way there, and the caller replaces it.
+    bool TakeContentOf(xmlDoc *target);
 
     // Nodes the rule script created or removed and that belong to no document
     // tree yet; those still unattached when the profile closes are freed then.
@@ -60,6 +68,8 @@ public:
     void Restore(const Snapshot &snapshot);
 
 private:
+    bool TakeElementContent(xmlNode *live, xmlNode *wanted, xmlDoc *from);
+
     // Declared first, destroyed last: the documents outlive the script engine
     // and the nodes its objects point at.
     CUserPrompt &m_prompt;

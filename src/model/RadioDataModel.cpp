@@ -242,7 +242,10 @@ void CRadioDataModel::Restore(const ProfileSnapshot &snapshot)
         BuildAddedFieldList(snapshot.codeplugVersion, state);
         Adopt(state);
     }
-    m_context->SetDocument(std::move(profile));
+    // Taken over in place where it can be, so that undoing and redoing keep
+    // one document; replaced whole (the old one kept) when not.
+    if (!m_context->TakeContentOf(profile.get()) || ProfileText() != snapshot.text)
+        m_context->SetDocument(std::move(profile));
     m_root = CDataItem(xmlDocGetRootElement(m_context->Document()), m_context);
 }
 

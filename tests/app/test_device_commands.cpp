@@ -52,11 +52,6 @@
 
 #include <gtest/gtest.h>
 
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const char kDisplayTemplate[] = "ZR4480 UHF 16CH Display (ZRD51610)";

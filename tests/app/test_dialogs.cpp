@@ -51,12 +51,6 @@
 
 #include <gtest/gtest.h>
 
-// Texts in failure reports as text, escapes included.
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 std::string Joined(const QStringList &texts)

@@ -28,11 +28,6 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 QString TemplatePath(const char *name)

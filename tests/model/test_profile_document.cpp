@@ -24,12 +24,6 @@
 #include <functional>
 #include <vector>
 
-// Texts in failure reports.
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 void PrintTo(EditStatus status, std::ostream *out)
 {
     switch (status) {

@@ -17,12 +17,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-// Texts in failure reports.
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const char *const kDisplay = "ZR4480 UHF 16CH Display (ZRD51610)";  // 16 channels, 20 of 32 frequencies

@@ -21,11 +21,6 @@
 #include <functional>
 #include <vector>
 
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const char *const kDisplay = "ZR4480 UHF 16CH Display (ZRD51610)"; // 16 channels on 20 of 32 frequencies
@@ -195,6 +190,28 @@ TEST_F(ProfileUndoTest, UndoAndRedoAnnounceTheRestoredProfileAndTheHistory)
     // The restored profile is the live one: it takes edits, and they are steps.
     Run({"power-up text", "undo", "undo"});
     EXPECT_EQ(Profile(), texts.value(QString()));
+}
+
+// The profile is put back in place: items held across a step (a form's, the
+// rule script's) read the profile as it now is, and the document stays the
+// one the profile was opened in, so steps do not pile up old documents.
+TEST_F(ProfileUndoTest, StepsPutTheProfileBackInPlace)
+{
+    const xmlDoc *opened = doc.Root().Node()->doc;
+    const CDataItem first = doc.Channel(0);
+    const CDataItem setting = doc.Element(QStringLiteral("setting"));
+    const QString sixthName = ChannelName(5);
+    const QString powerUp = Setting("powerupString");
+
+    Run({"rename", "power-up text", "delete channel"});
+    Run({"undo", "undo", "undo"});
+    EXPECT_EQ(Xml::Attribute(first.Node(), "name"), QStringLiteral("CH01"));
+    EXPECT_EQ(Xml::Attribute(setting.Node(), "powerupString"), powerUp);
+    EXPECT_EQ(ChannelName(5), sixthName);
+    Run({"redo"});
+    EXPECT_EQ(Xml::Attribute(first.Node(), "name"), QStringLiteral("FIRST"));
+    EXPECT_EQ(doc.Root().Node()->doc, opened);
+    EXPECT_EQ(Profile(), texts.value(QStringLiteral("rename")));
 }
 
 TEST_F(ProfileUndoTest, WhatChangesNothingIsNoStep)

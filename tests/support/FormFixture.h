@@ -25,11 +25,6 @@
 #include <memory>
 #include <vector>
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace FormTest {
 
 inline const char *const kDisplay = "ZR4480 UHF 16CH Display (ZRD51610)"; // 16 channels, 20 frequencies

@@ -15,6 +15,14 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <ostream>
+
+// Texts in test failures as they read, not as arrays of characters.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 // Points XDG_CONFIG_DIRS, XDG_CONFIG_HOME and XDG_DATA_HOME (backups, kept
 // transfer traces) at fresh temporary folders for the life of the object; all
 // start empty.

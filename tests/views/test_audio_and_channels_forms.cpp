@@ -42,11 +42,6 @@
 #include <algorithm>
 #include <memory>
 
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const char *const kDisplay = "ZR4480 UHF 16CH Display (ZRD51610)"; // 16 of 16 channels, no voice chip

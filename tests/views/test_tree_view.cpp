@@ -26,11 +26,6 @@
 #include <functional>
 #include <memory>
 
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const char *const kDisplay = "ZR4480 UHF 16CH Display (ZRD51610)"; // 16 of 16 channels, codes up to 219
