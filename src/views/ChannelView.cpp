@@ -426,6 +426,8 @@ bool CChannelView::MoveTransmitToNextEntry()
 
 void CChannelView::OnFrequencyChosen(Side &side, int index)
 {
+    // One choice is one step to undo, whatever it writes with it.
+    const CProfileDocument::Step step(Document(), QString());
     if (index < 0 || IsOutOfRange(side.frequency, index))
         return;
     int position = side.frequency->itemData(index).toInt();
@@ -459,6 +461,8 @@ void CChannelView::OnFrequencyChosen(Side &side, int index)
 
 void CChannelView::OnFrequencyPopup(Side &side)
 {
+    // One choice is one step to undo, whatever it writes with it.
+    const CProfileDocument::Step step(Document(), QString());
     // A placeholder is replaced by a real frequency before the list opens.
     QComboBox *list = side.frequency;
     if (!IsOutOfRange(list, list->currentIndex()))
@@ -481,6 +485,8 @@ void CChannelView::OnFrequencyPopup(Side &side)
 void CChannelView::OnListChosen(QComboBox *list, const char *attribute, QComboBox *hiddenCopy,
                                 const char *copyAttribute)
 {
+    // One choice is one step to undo, whatever it writes with it.
+    const CProfileDocument::Step step(Document(), QString());
     const int choice = list->currentIndex();
     if (!Write(attribute, choice))
         return;
@@ -493,6 +499,8 @@ void CChannelView::OnListChosen(QComboBox *list, const char *attribute, QComboBo
 
 void CChannelView::OnRepeaterClicked(bool repeater)
 {
+    // One choice is one step to undo, whatever it writes with it.
+    const CProfileDocument::Step step(Document(), QString());
     ApplyRepeater(repeater);
 }
 

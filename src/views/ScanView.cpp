@@ -176,7 +176,13 @@ void CScanView::Move(QTreeWidget *from, bool toMembers)
         next = after->text(0);
 
     bool told = false;
-    if (!WriteMemberships(told)) {
+    bool written = false;
+    {
+        // One move is one step to undo, however many channels it changes.
+        const CProfileDocument::Step step(Document(), tr("Edit Scan List"));
+        written = WriteMemberships(told);
+    }
+    if (!written) {
         if (!told)
             Document().Prompt().Tell(Msg::InvalidInputValue);
         // The channels written before the refusal keep their new membership:

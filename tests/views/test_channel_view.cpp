@@ -257,6 +257,52 @@ TEST_F(ChannelViewTest, TheOneColumnFormKeepsTransmitEqualToReceive)
 }
 
 // ---------------------------------------------------------------------------
+// Undo
+
+TEST_F(ChannelViewTest, EachChoiceIsOneStepToUndoWhateverItWritesWithIt)
+{
+    const struct
+    {
+        const char *what;
+        const char *profile;
+        std::vector<Edit> edits;
+        int channel;
+        int list;
+        const char *choice;
+        std::vector<const char *> changed; // at least these attributes change
+    } rows[] = {
+        // The rotary model first: each profile is opened under the form of the row before.
+        {"a one-column frequency written to both sides", kRotary, {}, 0, 1016, "3 - 446.056250",
+         {"rx_freq_ndx", "tx_freq_ndx"}},
+        {"a one-column code written to both sides", kRotary, {}, 0, 1019, nullptr, {"rx_code", "tx_code"}},
+        {"a frequency with its bandwidth and power class", kDisplay, {{"bandwidth", 1, "1"}, {"power_level", 1, "0"}},
+         0, 1016, "2 - 461.050000", {"rx_freq_ndx", "rx_bw", "talkaround_power"}},
+        {"a repeater's receive entry that moves its transmit entry", kDisplay, {{"tx_freq_ndx", 12, "17"}},
+         12, 1016, "18 - 468.537500", {"rx_freq_ndx", "tx_freq_ndx"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        Open(row.profile, row.edits);
+        ShowChannel(row.channel);
+        Shown();
+        const QString before = doc.Model().ProfileText();
+        std::vector<QString> old;
+        for (const char *attribute : row.changed)
+            old.push_back(Stored(row.channel, attribute));
+        Choose(row.list, row.choice ? QLatin1String(row.choice) : GetCodeText(12, doc.Root()));
+        Shown();
+        for (std::size_t i = 0; i < row.changed.size(); ++i)
+            EXPECT_NE(Stored(row.channel, row.changed[i]), old[i]) << row.changed[i];
+
+        ASSERT_TRUE(doc.Undo());
+        EXPECT_EQ(doc.Model().ProfileText(), before) << "one undo takes the whole choice back";
+        ASSERT_TRUE(doc.Redo());
+        for (std::size_t i = 0; i < row.changed.size(); ++i)
+            EXPECT_NE(Stored(row.channel, row.changed[i]), old[i]) << row.changed[i] << " after redo";
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Disabling
 
 TEST_F(ChannelViewTest, DisablingAPresetChannelOnAButtonAsksAndMovesThePreset)

@@ -350,6 +350,8 @@ TEST_P(ScanListEmptying, EmptyingOneSideSelectsTheFirstRowOfTheOther)
     Show(FormKind::ScanList);
     QTreeWidget *from = c.add ? Available() : Members();
     QTreeWidget *to = c.add ? Members() : Available();
+    const QStringList before = Memberships();
+    const QStringList fromRows = Rows(from);
     Click(from, RowPoint(from, Rows(from).front()));
     Click(from, RowPoint(from, Rows(from).back()), Qt::ShiftModifier);
     ASSERT_EQ(Selected(from), Rows(from));
@@ -361,6 +363,13 @@ TEST_P(ScanListEmptying, EmptyingOneSideSelectsTheFirstRowOfTheOther)
     EXPECT_EQ(QApplication::focusWidget(), to);
     EXPECT_EQ(Enabled(), (Buttons{!c.add, c.add}));
     EXPECT_EQ(Memberships(), MembershipsOf(c.add ? c.channels : QStringList()));
+
+    // However many channels the move changed, one undo takes it back.
+    EXPECT_EQ(doc.UndoName(), QStringLiteral("Edit Scan List"));
+    ASSERT_TRUE(doc.Undo());
+    EXPECT_EQ(Memberships(), before);
+    EXPECT_EQ(Rows(from), fromRows);
+    EXPECT_FALSE(doc.IsModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(
