@@ -73,7 +73,9 @@
 #include <fstream>
 #include <malloc.h>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -302,6 +304,30 @@ BENCHMARK(BM_OpenProfileToWindowShown)
     ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true);
 
+// The resident size (KB) before and after kMemoryCycles runs of `cycle`,
+// measured after kWarmUpCycles runs: one-time caches (fonts, pictures, the
+// engine's first compile) fill in the first runs and are not growth. Nothing
+// when a run failed or the size could not be read. Only the measured runs are
+// timed.
+template<typename Cycle>
+std::optional<std::pair<long, long>> ResidentAround(benchmark::State &state, Cycle cycle)
+{
+    state.PauseTiming();
+    bool ok = true;
+    for (int i = 0; ok && i < kWarmUpCycles; ++i)
+        ok = cycle();
+    const long before = ResidentKb();
+    state.ResumeTiming();
+    for (int i = 0; ok && i < kMemoryCycles; ++i)
+        ok = cycle();
+    state.PauseTiming();
+    const long after = ResidentKb();
+    state.ResumeTiming();
+    if (!ok || before < 0 || after < 0)
+        return std::nullopt;
+    return std::pair(before, after);
+}
+
 void BM_OpenCloseProfileMemory(benchmark::State &state)
 {
     Desktop &desktop = TheDesktop();
@@ -314,23 +340,12 @@ void BM_OpenCloseProfileMemory(benchmark::State &state)
         return window && Desktop::Close(window);
     };
     for (auto _ : state) {
-        state.PauseTiming();
-        // One-time caches (fonts, pictures, the engine's first compile) fill
-        // in the first cycles; they are not growth.
-        bool ok = true;
-        for (int i = 0; ok && i < kWarmUpCycles; ++i)
-            ok = cycle();
-        const long before = ResidentKb();
-        state.ResumeTiming();
-        for (int i = 0; ok && i < kMemoryCycles; ++i)
-            ok = cycle();
-        state.PauseTiming();
-        const long after = ResidentKb();
-        state.ResumeTiming();
-        if (!ok || before < 0 || after < 0) {
+        const auto sizes = ResidentAround(state, cycle);
+        if (!sizes) {
             state.SkipWithError("a cycle failed or the resident size could not be read");
             break;
         }
+        const auto [before, after] = *sizes;
         const double growth = double(after - before);
         state.counters["rss_before_kb"] = double(before);
         state.counters["growth_kb"] = growth;
@@ -562,11 +577,10 @@ BENCHMARK(BM_UndoRedo)
     ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true);
 
-// What undoing and redoing costs in memory: every step puts a new profile
-// document in place and the one it replaces stays until the profile closes
-// (the rule script may still hold its nodes). The resident size gained over
-// 200 pairs of Undo and Redo of one rename, with the window showing the
-// channel form; a figure to watch, no target.
+// What undoing and redoing costs in memory: each step puts the profile back
+// in place, so steps should not pile up copies of it. The resident size
+// gained over 200 pairs of Undo and Redo of one rename, with the window
+// showing the channel form; a figure to watch, no target.
 void BM_UndoRedoMemory(benchmark::State &state)
 {
     CDocumentWindow *window = UndoWindow(TheDesktop());
@@ -584,20 +598,14 @@ void BM_UndoRedoMemory(benchmark::State &state)
     };
     for (auto _ : state) {
         state.PauseTiming();
-        bool ok = profile.RenameChannel(kUndoChannel, QStringLiteral("MEMORY")).status == EditStatus::Stored;
-        for (int i = 0; ok && i < kWarmUpCycles; ++i)
-            ok = pair();
-        const long before = ResidentKb();
+        const bool renamed = profile.RenameChannel(kUndoChannel, QStringLiteral("MEMORY")).status == EditStatus::Stored;
         state.ResumeTiming();
-        for (int i = 0; ok && i < kMemoryCycles; ++i)
-            ok = pair();
-        state.PauseTiming();
-        const long after = ResidentKb();
-        state.ResumeTiming();
-        if (!ok || before < 0 || after < 0) {
+        const auto sizes = renamed ? ResidentAround(state, pair) : std::nullopt;
+        if (!sizes) {
             state.SkipWithError("an undo or redo failed or the resident size could not be read");
             break;
         }
+        const auto [before, after] = *sizes;
         state.counters["growth_kb"] = double(after - before);
         state.counters["growth_per_step_kb"] = double(after - before) / (2 * kMemoryCycles);
     }
