@@ -39,7 +39,7 @@ VirtualCP FullImage()
     VirtualCP image;
     CRadioIdentity radio;
     radio.codeplugVersion = 3;
-    if (!model.LoadProfile(QStringLiteral(TARN_STAGE_DIR "/profiletemplate/ZR4480 UHF 16CH Display (ZRD51610).ra9"), true)
+    if (!model.LoadProfile(QStringLiteral(TARN_STAGE_DIR "/profiletemplate/ZR4480 UHF 16CH Display (ZUD51610).ra9"), true)
         || !GetVirtualCPData(model, image, radio))
         qFatal("the template did not convert");
     image.Set(VirtualCP::kMaxChannels, VirtualCP::kChannelCount);

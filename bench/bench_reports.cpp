@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kTemplate = QStringLiteral(TARN_STAGE_DIR "/profiletemplate/ZR4480 UHF 16CH Display (ZRD51610).ra9");
+const QString kTemplate = QStringLiteral(TARN_STAGE_DIR "/profiletemplate/ZR4480 UHF 16CH Display (ZUD51610).ra9");
 
 struct BenchReports
 {

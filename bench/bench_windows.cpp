@@ -85,7 +85,7 @@ constexpr int kMemoryCycles = 200;
 constexpr int kWarmUpCycles = 5;
 constexpr double kGrowthTargetKb = 2048.0;
 constexpr double kSwitchTargetMs = 16.0;
-const char kTemplateName[] = "ZR4480 UHF 16CH Display (ZRD51610).ra9";
+const char kTemplateName[] = "ZR4480 UHF 16CH Display (ZUD51610).ra9";
 
 // A configuration store in a temporary folder whose machine level points at
 // the staged installation; the user level starts empty.

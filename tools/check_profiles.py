@@ -403,7 +403,7 @@ MUST_REFUSE = [
     ("a bandwidth class of 4",
      _set_attr(q("frequencies") + "/" + q("frequency"), "bandwidth", "4")),
     ("a boolean of 2", _set_attr(q("limit"), "disable_vox_feature", "2")),
-    ("a model of nine characters", _set_attr(q("factory_setting"), "model", "ZRD516100")),
+    ("a model of nine characters", _set_attr(q("factory_setting"), "model", "ZUD516100")),
     ("a firmware phase of two characters",
      _set_attr(q("factory_setting"), "firmware_phase", "RR")),
     ("a negative frequency",

@@ -49,9 +49,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 APP_NAME = "ZR4400 & ZR4480 Distributor CPS"
 USER_CONFIG = "Velmora/Tarn QX Dealer Asia CPS.conf"
-DISPLAY_MODEL = "ZR4480 UHF 16CH Display (ZRD51610).ra9"
-ROTARY_MODEL = "ZR4400 UHF 4CH Rotary (ZRR50420).ra9"
-REPEATER_MODEL = "ZR4400 UHF 4CH Repeater (ZRR50470).ra9"
+DISPLAY_MODEL = "ZR4480 UHF 16CH Display (ZUD51610).ra9"
+ROTARY_MODEL = "ZR4400 UHF 4CH Rotary (ZUR50420).ra9"
+REPEATER_MODEL = "ZR4400 UHF 4CH Repeater (ZUR50470).ra9"
 # The Edit menu's mnemonic per language.
 EDIT_MENU_KEY = {"English": "alt+e", "German": "alt+b"}
 TIMEOUT_S = 20

@@ -24,16 +24,20 @@ CBackupsDialog::CBackupsDialog(const CRadioBackups &backups, const QString &radi
     m_radios->setObjectName(QStringLiteral("radioFilter"));
     radioLabel->setBuddy(m_radios);
     m_radios->addItem(tr("All radios"), QString());
+    // The radio on the cable is listed (and chosen) even without a backup of
+    // its own, so that the dealer sees that none of the others is its.
+    const QString onCable = radioSerial.isEmpty() ? QString() : CRadioBackups::SafeName(radioSerial);
     QStringList serials;
+    if (!onCable.isEmpty())
+        serials << onCable;
     for (const RadioBackup &backup : std::as_const(m_all))
         if (!serials.contains(backup.serial))
             serials << backup.serial;
     serials.sort();
     for (const QString &serial : std::as_const(serials))
-        m_radios->addItem(serial, serial);
-    const int radio = m_radios->findData(CRadioBackups::SafeName(radioSerial));
-    if (!radioSerial.isEmpty() && radio > 0)
-        m_radios->setCurrentIndex(radio);
+        m_radios->addItem(serial == onCable ? tr("%1 (on the cable)").arg(serial) : serial, serial);
+    if (!onCable.isEmpty())
+        m_radios->setCurrentIndex(m_radios->findData(onCable));
 
     auto *listLabel = new QLabel(tr("&Backups, newest first:"), this);
     m_list = new QTreeWidget(this);

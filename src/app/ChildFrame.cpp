@@ -193,3 +193,8 @@ bool CChildFrame::eventFilter(QObject *watched, QEvent *event)
         LayOutHelpPane();
     return QWidget::eventFilter(watched, event);
 }
+
+bool CChildFrame::CommitTreeLabel()
+{
+    return m_tree->CommitLabelEdit();
+}

@@ -40,6 +40,9 @@ public:
     void ResetViews() override;
     // Shows or hides the help pane; the form is made anew either way.
     void ToggleHelpPane() override;
+    // A channel name being typed into the tree is stored (false: refused, its
+    // message shown).
+    bool CommitTreeLabel() override;
     void NotifyViews(QObject *sender, quint32 hint) override;
 
 signals:

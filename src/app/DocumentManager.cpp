@@ -132,6 +132,14 @@ CDocumentWindow *CDocumentManager::OpenDocumentFile(const QString &path)
 
 void CDocumentManager::OpenRecentFile(const QString &path)
 {
+    // Looked at before it is opened: a named pipe put in its place would
+    // block the window until something writes into it.
+    if (QString problem; !CheckFileToOpen(path, &problem)) {
+        m_recent.Remove(path);
+        emit RecentFilesChanged();
+        AppPrompt().Tell(problem, MB_OK | MB_ICONWARNING);
+        return;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_recent.Remove(path);

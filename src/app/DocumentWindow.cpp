@@ -2,7 +2,9 @@
 #include "app/ChildFrame.h"
 #include "app/TarnCPSDoc.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QPixmap>
 
 CDocumentWindow::CDocumentWindow(std::unique_ptr<CTarnCPSDoc> document, bool helpPane, QWidget *parent)
@@ -17,6 +19,12 @@ CDocumentWindow::CDocumentWindow(std::unique_ptr<CTarnCPSDoc> document, bool hel
     // key, and a picture of its own per window would leave an entry behind
     // with every window opened and closed.
     setWindowIcon(QIcon(QPixmap(QStringLiteral(":/bitmaps/tarncps.png"))));
+    // The window menu's Close answers the platform's Close keys, which here
+    // include Ctrl+W; Ctrl+W is Write. The window keeps Ctrl+F4.
+    if (QMenu *menu = systemMenu())
+        for (QAction *action : menu->actions())
+            if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+                action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
     connect(m_document.get(), &CTarnCPSDoc::TitleChanged, this, &CDocumentWindow::UpdateTitle);
     connect(&m_document->Profile(), &CProfileDocument::ModifiedChanged, this, &CDocumentWindow::UpdateTitle);
     UpdateTitle();

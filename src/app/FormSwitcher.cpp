@@ -28,6 +28,10 @@ CFormView *CFormSwitcher::GetActiveForm() const
 
 bool CFormSwitcher::CommitActiveForm()
 {
+    // A channel name being typed into the tree is the dealer's latest entry
+    // too, wherever the focus is (the tree's line editor has it, not the tree).
+    if (m_frame && !m_frame->CommitTreeLabel())
+        return false;
     CFormView *form = GetActiveForm();
     return !form || form->CommitData();
 }

@@ -19,6 +19,7 @@ public:
     virtual CFormView *Form() const = 0;
     virtual void NotifyViews(QObject *sender, quint32 hint) = 0;
     virtual void ToggleHelpPane() = 0;
+    virtual bool CommitTreeLabel() { return true; }
 };
 
 class CFormSwitcher
@@ -37,7 +38,8 @@ public:
     // itself anew on the replacement): the radio information form shown.
     void ResetViews();
     CFormView *GetActiveForm() const;
-    // True when there is no form or it accepted its pending entry.
+    // Stores a channel name being typed into the tree, then the shown form's
+    // pending entry: true when both were accepted (or there was none).
     bool CommitActiveForm();
     // Passes an update hint to every view of the document.
     void NotifyViews(QObject *sender, quint32 hint);

@@ -42,6 +42,9 @@ int CGuiPrompt::Show(const QString &text, unsigned style)
     case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
     }
+    if ((style & MB_DEFBUTTON2) && (style & MB_TYPEMASK) != MB_OK)
+        box.setDefaultButton(QMessageBox::StandardButton(
+            (style & MB_TYPEMASK) == MB_OKCANCEL ? QMessageBox::Cancel : QMessageBox::No));
     box.raise();
     box.activateWindow();
     switch (box.exec()) {

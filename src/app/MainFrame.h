@@ -41,6 +41,8 @@ public:
     bool HasDocumentMenus() const { return m_documentMenus; }
 
     QAction *Action(int command) const { return m_actions.value(command); }
+    // Every command's action.
+    QList<QAction *> Actions() const { return m_actions.values(); }
     QMenu *EditMenu() const { return m_editMenu; }
     QMenu *LanguageMenu() const { return m_languageMenu; }
     QMdiArea *MdiArea() const { return m_mdiArea; }
@@ -112,6 +114,12 @@ private:
 
     // Backups, the switches around a write, the diagnostic log (MainFrameSafety.cpp).
     void CreateSafetyCommands();
+    // The serial number of the radio on the cable (identified now, with the
+    // busy flags set); empty when no radio answers or the cable is not free.
+    QString IdentifyRadioSerial();
+    // A backup written back into a radio of another serial number is asked
+    // about first (No the default): true to go on.
+    bool ConfirmBackupRadio();
 
     // The Device commands (MainFrameDevice.cpp).
     void StartOperation(OperationKind kind);
@@ -148,11 +156,17 @@ private:
     CTransferRunner m_runner;
     VirtualCP m_image;
     CRadioIdentity m_identity;
-    QString m_lastRadioSerial; // of the last backup kept
+    // The serial number of the radio on the cable, read with the identify
+    // step of a backup's write and before the Backups dialog opens.
+    QByteArray m_radioSerial;
+    // The radio a backup being written back was taken from (its folder
+    // name); empty for any other write.
+    QString m_backupSerial;
     OperationKind m_operation = OperationKind::None;
     int m_lastProgress = 0;
     bool m_deviceFlag = false;     // Read and Reset, from the cable monitor's report
     bool m_countMessageOpen = false;
     bool m_transferDialogOpen = false;
+    bool m_quietIdentify = false; // the identify before the Backups dialog runs
     bool m_shutDown = false;
 };

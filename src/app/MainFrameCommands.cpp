@@ -164,8 +164,7 @@ CTarnCPSDoc *CMainFrame::ActiveDocumentWithLabelCommitted()
     CDocumentWindow *window = m_documents->ActiveWindow();
     if (!window)
         return nullptr;
-    CTarnCPSTreeView *tree = window->Frame().Tree();
-    if (tree->hasFocus() && !tree->CommitLabelEdit())
+    if (!window->Frame().CommitTreeLabel())
         return nullptr;
     return &window->Document();
 }

@@ -38,7 +38,10 @@ void CMainFrame::StartOperation(OperationKind kind)
     UpdateCommandStates();
     m_runner.SetCableIndex(m_cableStatus.CableIndex());
     m_runner.SetCableWait(-1);
-    const bool started = kind == OperationKind::Reset ? m_runner.StartReset() : m_runner.StartIdentify(m_identity);
+    // A backup being written back wants the radio's serial number as well.
+    QByteArray *serial = kind == OperationKind::Write && !m_backupSerial.isEmpty() ? &m_radioSerial : nullptr;
+    const bool started =
+        kind == OperationKind::Reset ? m_runner.StartReset() : m_runner.StartIdentify(m_identity, serial);
     if (!started) {
         m_runner.SetBusy(false);
         UpdateCommandStates();
@@ -92,8 +95,9 @@ void CMainFrame::OnTransferProgress(int percent)
 
 void CMainFrame::OnTransferFailed(const QString &text, bool clearBusy)
 {
-    // The progress dialog shows the failures of its own transfer.
-    if (m_transferDialogOpen)
+    // The progress dialog shows the failures of its own transfer; the
+    // identify before the Backups dialog has nothing to tell.
+    if (m_transferDialogOpen || m_quietIdentify)
         return;
     if (clearBusy)
         m_runner.SetBusy(false);
@@ -161,6 +165,11 @@ void CMainFrame::UseReadImage()
 
 void CMainFrame::CompleteWrite()
 {
+    if (!ConfirmBackupRadio()) {
+        m_runner.SetBusy(false);
+        UpdateCommandStates();
+        return;
+    }
     CTarnCPSDoc *document = m_documents->ActiveDocument();
     const CTransferVerdict verdict = CompleteIdentifyForWrite(
         m_identity, document ? &document->Profile().Model() : nullptr, m_image, m_runner.Remembered(), AppPrompt());

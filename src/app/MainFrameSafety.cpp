@@ -8,6 +8,7 @@
 #include "app/DocumentManager.h"
 #include "app/GuiPrompt.h"
 #include "app/MainFrame.h"
+#include "app/WaitCursor.h"
 #include "settings/ConfigStore.h"
 #include "settings/StringTable.h"
 #include "settings/UserPrompt.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+
+#include <utility>
 
 namespace {
 
@@ -74,25 +77,68 @@ void CMainFrame::CreateSafetyCommands()
     });
     connect(backups, &QAction::triggered, this, &CMainFrame::OnBackups);
     connect(log, &QAction::triggered, this, &CMainFrame::OnSaveDiagnosticLog);
-    // The radio last backed up is taken for the one on the cable.
-    connect(&m_runner, &CTransferRunner::BackupKept, this,
-            [this](const RadioBackup &backup) { m_lastRadioSerial = backup.serial; });
+}
+
+QString CMainFrame::IdentifyRadioSerial()
+{
+    if (!Action(Cmd::DeviceRead)->isEnabled())
+        return {};
+    const WaitCursor wait;
+    m_operation = OperationKind::None; // nothing follows this identify
+    m_runner.SetBusy(true);
+    UpdateCommandStates();
+    m_runner.SetCableIndex(m_cableStatus.CableIndex());
+    m_runner.SetCableWait(0);
+    QByteArray serial;
+    CRadioIdentity identity;
+    bool identified = false;
+    m_quietIdentify = true;
+    if (m_runner.StartIdentify(identity, &serial))
+        identified = m_runner.RunToEnd().ok;
+    m_quietIdentify = false;
+    m_runner.SetBusy(false);
+    UpdateCommandStates();
+    return identified ? CRadioBackups::SafeName(QString::fromLatin1(serial)) : QString();
+}
+
+bool CMainFrame::ConfirmBackupRadio()
+{
+    const QString taken = std::exchange(m_backupSerial, QString());
+    if (taken.isEmpty())
+        return true;
+    const QString onCable = CRadioBackups::SafeName(QString::fromLatin1(m_radioSerial));
+    if (onCable == taken)
+        return true;
+    const QString text =
+        tr("This backup was taken from the radio with serial number %1, but the radio on the cable has serial "
+           "number %2.\n\nWrite the other radio's settings into radio %2?")
+            .arg(taken, onCable.isEmpty() ? tr("(unknown)") : onCable);
+    return AppPrompt().Ask(text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void CMainFrame::OnBackups()
 {
-    // A backup can be written when a write could start now, that is when
-    // the cable is there and free (the write itself wants a profile window,
-    // which the backup opens).
-    CBackupsDialog dialog(m_runner.Backups(), m_lastRadioSerial, Action(Cmd::DeviceRead)->isEnabled(), this);
+    // The radio on the cable is identified first, so that its backups are
+    // the ones shown. A backup can be written when a write could start now,
+    // that is when the cable is there and free (the write itself wants a
+    // profile window, which the backup opens).
+    const bool canWrite = Action(Cmd::DeviceRead)->isEnabled();
+    const QString onCable = IdentifyRadioSerial();
+    CBackupsDialog dialog(m_runner.Backups(), onCable, canWrite, this);
     if (dialog.exec() != QDialog::Accepted || dialog.Chosen() == CBackupsDialog::Choice::None)
         return;
     // Opened as a new profile, so that a save never changes the backup.
     if (!m_documents->NewDocumentFromTemplate(dialog.ChosenBackup().profilePath))
         return;
     UpdateCommandStates();
-    if (dialog.Chosen() == CBackupsDialog::Choice::Write)
-        OnWrite();
+    if (dialog.Chosen() != CBackupsDialog::Choice::Write)
+        return;
+    // The write goes through every check of a write, and asks when the radio
+    // on the cable is not the one the backup was taken from.
+    m_backupSerial = dialog.ChosenBackup().serial;
+    OnWrite();
+    if (!m_runner.IsRunning())
+        m_backupSerial.clear(); // the write never started
 }
 
 void CMainFrame::OnSaveDiagnosticLog()

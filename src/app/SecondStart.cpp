@@ -94,8 +94,11 @@ void CSecondStart::OnConnection()
             socket->flush();
             const QString path = PathOfOpenCommand(command);
             // With a modal dialog open the command is acknowledged, not carried out.
+            // The file is opened once this slot has returned: opening may show a
+            // message box, whose event loop can see the socket disconnect and
+            // delete it while its slot still runs.
             if (!path.isEmpty() && m_canOpen())
-                m_open(path);
+                QMetaObject::invokeMethod(this, [this, path] { m_open(path); }, Qt::QueuedConnection);
         });
     }
 }

@@ -1,4 +1,5 @@
 #include "app/TarnCPSDoc.h"
+#include "app/WaitCursor.h"
 #include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 #include "settings/UserPrompt.h"
@@ -32,16 +33,6 @@ CTarnCPSDoc::SaveDialog &SaveDialogHook()
     static CTarnCPSDoc::SaveDialog dialog = ShowSaveDialog;
     return dialog;
 }
-
-// The wait cursor while a file is written.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 } // namespace
 

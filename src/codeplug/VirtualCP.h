@@ -241,8 +241,8 @@ public:
     quint8 ModelDigit(int index) const;
     void SetModelDigit(int index, quint8 digit);
     // The model text: characters 1-3 up to the first zero byte, then each
-    // digit byte in decimal with nothing between them ("ZRD" 4 1 6 1 0 gives
-    // "ZRD41610").
+    // digit byte in decimal with nothing between them ("ZUD" 5 1 6 1 0 gives
+    // "ZUD51610").
     QByteArray Model() const;
     // Zeroes the eight bytes, stores characters 1-3 as they are and
     // characters 4-8 as numbers, a non-digit giving 0. A shorter text leaves

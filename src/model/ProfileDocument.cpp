@@ -8,6 +8,7 @@
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
+#include "settings/UserFiles.h"
 #include "settings/UserPrompt.h"
 
 #include <QRegularExpression>
@@ -165,6 +166,15 @@ bool CProfileDocument::Loaded(const char *operation, Load load)
     return true;
 }
 
+bool CProfileDocument::Openable(const QString &path)
+{
+    QString refused;
+    if (CheckFileToOpen(path, &refused))
+        return true;
+    m_prompt.Tell(refused, MB_OK | MB_ICONWARNING);
+    return false;
+}
+
 bool CProfileDocument::Compatible(const QString &path)
 {
     QString trace;
@@ -176,7 +186,7 @@ bool CProfileDocument::Compatible(const QString &path)
 
 bool CProfileDocument::Open(const QString &path)
 {
-    const bool opened = Compatible(path) && Loaded("Open", [&] {
+    const bool opened = Openable(path) && Compatible(path) && Loaded("Open", [&] {
         QString text;
         return LoadTextFile(path, text) && m_model->LoadProfile(text, false);
     });
@@ -190,7 +200,7 @@ bool CProfileDocument::Open(const QString &path)
 
 bool CProfileDocument::NewFromTemplate(const QString &templatePath)
 {
-    const bool made = Compatible(templatePath)
+    const bool made = Openable(templatePath) && Compatible(templatePath)
                       && Loaded("NewFromTemplate", [&] { return m_model->LoadProfile(templatePath, true); });
     if (made) {
         m_path.clear();

@@ -273,6 +273,9 @@ private:
     // Undo and Redo: the target state put back, then the history moved.
     template<typename Move>
     bool Restore(const ProfileSnapshot &target, Move move);
+    // Refuses, with its message, a path that names no regular file or a
+    // file too large to be a profile (CheckFileToOpen).
+    bool Openable(const QString &path);
     // The compatibility check; its trace kept when it refuses.
     bool Compatible(const QString &path);
     // Runs what applies the save rules and announces SaveRules when the

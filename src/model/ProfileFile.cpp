@@ -1,4 +1,5 @@
 #include "model/ProfileFile.h"
+#include "model/ProfileQueries.h"
 #include "model/RadioDataModel.h"
 #include "settings/AppContext.h"
 #include "settings/UserPrompt.h"
@@ -46,6 +47,10 @@ bool CheckProfileCompatibility(const QString &path, CUserPrompt &prompt, QString
         CRadioDataModel model(&prompt);
         if (!model.LoadProfile(text, false))
             return false;
+        if (const QString problem = ProfileLimitProblem(model.RootItem()); !problem.isEmpty()) {
+            prompt.Tell(problem, MB_OK | MB_ICONWARNING);
+            return false;
+        }
 
         CDataItem factory;
         model.RootItem().GetChildByName(QStringLiteral("factory_setting"), factory);

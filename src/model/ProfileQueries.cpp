@@ -2,6 +2,8 @@
 #include "settings/AppContext.h"
 #include "settings/TarnCPSException.h"
 
+#include <QCoreApplication>
+
 #include <climits>
 
 namespace {
@@ -130,4 +132,35 @@ void SetWideBandCompanderMode(CDataItem &root)
 bool IsCodeplugVersionSupported(QChar codeplugPhase, int version)
 {
     return codeplugPhase == QLatin1Char('D') || CAppContext::Instance().Settings().GetCPVersion() >= version;
+}
+
+QString ProfileLimitProblem(const CDataItem &root)
+{
+    CDataItem limit;
+    root.GetChildByName(QStringLiteral("limit"), limit);
+    const int maxChannels = int(limit.GetAttributeValue(QStringLiteral("maxChannels")).toUInt());
+    const int maxFrequencies = int(limit.GetAttributeValue(QStringLiteral("max_valid_freqs")).toUInt());
+    CDataItem channels;
+    const int inUse = ChannelsInUse(root, channels);
+    const int present = channels.GetChildCount();
+    CDataItem frequencies;
+    root.GetChildByName(QStringLiteral("frequencies"), frequencies);
+    const int frequencyCount = frequencies.GetChildCount();
+
+    const auto text = [](const char *source) { return QCoreApplication::translate("ProfileLimits", source); };
+    if (present > maxChannels)
+        return text("The profile holds %1 channels, but its model takes at most %2 (maxChannels).")
+            .arg(present)
+            .arg(maxChannels);
+    if (inUse > maxChannels)
+        return text("The profile uses %1 channels (numberChannels), but its model takes at most %2 (maxChannels).")
+            .arg(inUse)
+            .arg(maxChannels);
+    if (inUse > present)
+        return text("The profile uses %1 channels (numberChannels), but it holds only %2.").arg(inUse).arg(present);
+    if (frequencyCount > maxFrequencies)
+        return text("The profile holds %1 RF frequencies, but its model takes at most %2 (max_valid_freqs).")
+            .arg(frequencyCount)
+            .arg(maxFrequencies);
+    return {};
 }

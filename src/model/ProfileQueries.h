@@ -33,3 +33,11 @@ void SetWideBandCompanderMode(CDataItem &root);
 // The phase character is "D", or the installation's codeplug version
 // (CPVersion of Region.stv) is at least `version`.
 bool IsCodeplugVersionSupported(QChar codeplugPhase, int version);
+
+// What in the profile goes beyond its own limits, as a sentence for the
+// dealer: more channel elements than `maxChannels`, a `numberChannels` above
+// `maxChannels` or above the channels present, more frequency entries than
+// `max_valid_freqs`. Empty when the profile keeps within them. Channels
+// beyond `numberChannels` (a radio read gives all `maxChannels`) are no
+// problem.
+QString ProfileLimitProblem(const CDataItem &root);

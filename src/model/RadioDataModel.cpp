@@ -1,4 +1,5 @@
 #include "model/RadioDataModel.h"
+#include "model/ModelCode.h"
 #include "model/ProfileContext.h"
 #include "model/ScriptNode.h"
 #include "settings/AppContext.h"
@@ -108,6 +109,21 @@ bool HasEntryNamed(xmlDoc *doc, xmlNode *parent, const QString &name)
     return Xml::SelectSingle(doc, QStringLiteral("dfns:*[@name=%1]").arg(Xml::Literal(name)), parent) != nullptr;
 }
 
+// A profile of an earlier version of this program names no band in its
+// model code; it gets the letter of the band its limits give.
+void GiveModelItsBandLetter(xmlDoc *doc)
+{
+    xmlNode *factory = Xml::SelectSingle(doc, QStringLiteral("//dfns:factory_setting"));
+    xmlNode *limit = Xml::SelectSingle(doc, QStringLiteral("//dfns:limit"));
+    if (!factory || !limit)
+        return; // the schema refuses the profile
+    const QString model = Xml::Attribute(factory, "model");
+    const QString corrected = ModelCode::WithBandLetter(model, Xml::Attribute(limit, "start_freq").toUInt(),
+                                                        Xml::Attribute(limit, "end_freq").toUInt());
+    if (corrected != model)
+        xmlSetProp(factory, X("model"), X(corrected.toUtf8().constData()));
+}
+
 } // namespace
 
 CRadioDataModel::CRadioDataModel(CUserPrompt *prompt)
@@ -190,6 +206,7 @@ bool CRadioDataModel::LoadProfile(const QString &textOrPath, bool isPath)
             ~DiscardUnlessAdopted() { Discard(state); }
         } guard{state};
         ApplyAddedFields(state, isPath);
+        GiveModelItsBandLetter(state.operation.get());
 
         // The profile as migrated is parsed again and validated.
         const QString text = Xml::ToText(state.operation.get());

@@ -34,7 +34,7 @@
 struct RadioBackup
 {
     QString serial; // the folder name (the serial, made safe)
-    QString model;  // eight characters, from the image ("ZRD41610")
+    QString model;  // eight characters, from the image ("ZUD51610")
     QDateTime taken; // local time, from the file name
     QString imagePath;
     QString profilePath; // empty when the profile file is missing

@@ -141,12 +141,13 @@ int CRadioLink::ReadBlock(int length, quint32 start, std::span<quint8> destinati
     std::array<quint8, kMaxChunk> chunk;
     for (int offset = 0; offset < length;) {
         const int size = std::min(length - offset, kMaxChunk);
-        // An answer with fewer bytes than asked for leaves zeros in the rest.
         chunk.fill(0);
         const Answer answer = ReadMemoryAnswer(size, address, chunk);
         if (command)
             *command = answer.command;
-        if (answer.dataBytes <= 0)
+        // An answer with fewer bytes than asked for fails the read: the rest
+        // of the chunk would otherwise be taken as the radio's settings.
+        if (answer.dataBytes < size)
             return -1;
         // The radio echoes the address it was asked for. An answer from
         // another address, or one that names none, holds bytes that belong

@@ -45,11 +45,11 @@
 // Length 0 is taken as the radio sends it: the checksum follows the length
 // bytes at once, 0 data bytes.
 //
-// A read-memory answer with fewer data bytes than asked for (at least one)
-// is accepted; ReadBlock then fills the rest of that chunk with zero bytes
-// and goes on after the whole chunk. One with more (up to 32) gives only the
-// bytes asked for. ReadBlock fails at an answer that carries no address or
-// another address than the one asked for.
+// A read-memory answer with fewer data bytes than asked for fails
+// ReadBlock like any bad answer: the missing bytes are not the radio's. One
+// with more (up to 32) gives only the bytes asked for. ReadBlock also fails
+// at an answer that carries no address or another address than the one asked
+// for.
 //
 // Attempts: every request is sent up to twice when an attempt fails, except
 // that a memory read ends at a send that failed (the radio may have taken

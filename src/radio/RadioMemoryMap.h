@@ -69,6 +69,7 @@ inline constexpr quint32 kSynthBase = 0x10D80;
 inline constexpr int kSynthBaseSize = 2;
 inline constexpr quint32 kHeader = 0x10E18;
 inline constexpr int kHeaderSize = 32;
+inline constexpr int kHeaderSerialSize = 10; // header bytes 0-9
 inline constexpr quint32 kHeaderIdentity = 0x10E22; // header bytes 10-19
 inline constexpr int kHeaderIdentitySize = 10;
 inline constexpr quint32 kR16Clear = 0x20466;

@@ -125,10 +125,12 @@ bool CRadioSession::Require(int result)
 
 // ---------------------------------------------------------------------------
 
-bool CRadioSession::Identify(CRadioIdentity &identity)
+bool CRadioSession::Identify(CRadioIdentity &identity, QByteArray *serial)
 {
     std::lock_guard<std::mutex> session(SessionLock());
     identity = CRadioIdentity{};
+    if (serial)
+        serial->clear();
     if (!m_link->Open(m_cableIndex)) {
         Post(TransferKind::Failed, -1);
         return false;
@@ -180,6 +182,13 @@ bool CRadioSession::Identify(CRadioIdentity &identity)
 
     if (!ReadBlock(kCloneCompatibility, 1, &identity.serialCloneCompatibility))
         return false;
+    if (serial) {
+        std::array<quint8, kHeaderSerialSize> bytes{};
+        if (!ReadBlock(kHeader, kHeaderSerialSize, bytes.data()))
+            return false;
+        const auto end = std::find(bytes.begin(), bytes.end(), quint8(0));
+        *serial = QByteArray(reinterpret_cast<const char *>(bytes.data()), end - bytes.begin()).trimmed();
+    }
     Post(TransferKind::Progress, 100);
     return CloseAndComplete();
 }
@@ -540,13 +549,13 @@ void CSessionWorker::ReleaseCable()
     m_cableStatus.CableMutex().Unlock();
 }
 
-bool CSessionWorker::StartIdentify(CRadioIdentity &identity, Target target)
+bool CSessionWorker::StartIdentify(CRadioIdentity &identity, Target target, QByteArray *serial)
 {
-    return Launch([this, &identity, target] {
+    return Launch([this, &identity, target, serial] {
         if (!TakeCable())
             return;
         m_session.SetTarget(target.receiver, target.handler);
-        m_session.Identify(identity);
+        m_session.Identify(identity, serial);
         ReleaseCable();
     });
 }

@@ -72,7 +72,9 @@ public:
     // The process-wide session lock.
     static std::mutex &SessionLock();
 
-    bool Identify(CRadioIdentity &identity);
+    // With `serial`, the radio's serial number (header bytes 0-9, up to the
+    // first zero byte) is read last, too.
+    bool Identify(CRadioIdentity &identity, QByteArray *serial = nullptr);
     bool StartSession();
     bool ReadRadio(VirtualCP &image);
     // With `written`, every range stored in the radio's memory is recorded
@@ -175,7 +177,7 @@ public:
 
     // Each answers false while a worker of this object still runs. The
     // identity record and the images must outlive the worker.
-    bool StartIdentify(CRadioIdentity &identity, Target target);
+    bool StartIdentify(CRadioIdentity &identity, Target target, QByteArray *serial = nullptr);
     // transferRunning: the progress dialog's flag; nullptr for always.
     bool StartRead(VirtualCP &image, Target target, const std::atomic<bool> *transferRunning = nullptr);
     bool StartWrite(const VirtualCP &image, Target target, CRememberedPassword *remembered = nullptr,

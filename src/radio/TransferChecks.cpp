@@ -217,6 +217,10 @@ CTransferVerdict CompleteIdentifyForWrite(const CRadioIdentity &radio, CRadioDat
 
     try {
         const CDataItem &root = profile->RootItem();
+        // A profile that goes beyond its own limits (a corrupt radio read
+        // into it) is never written.
+        if (const QString problem = ProfileLimitProblem(root); !problem.isEmpty())
+            return CTransferVerdict::Stop(problem);
         const CTransferVerdict fits = CheckProfileForRadio(root, radio);
         if (!fits.proceed)
             return fits;

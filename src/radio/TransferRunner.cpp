@@ -180,11 +180,11 @@ bool CTransferRunner::Begin(TransferStep step, Start start)
     return true;
 }
 
-bool CTransferRunner::StartIdentify(CRadioIdentity &identity)
+bool CTransferRunner::StartIdentify(CRadioIdentity &identity, QByteArray *serial)
 {
     return Begin(TransferStep::Identify, [&](const CSessionWorker::Target &target) {
         identity = CRadioIdentity{};
-        return m_worker->StartIdentify(identity, target);
+        return m_worker->StartIdentify(identity, target, serial);
     });
 }
 
@@ -267,16 +267,22 @@ void CTransferRunner::OnBackupRead()
     // On this thread, with the worker waiting: the profile is made with the
     // installation's rule script, as after any read.
     std::optional<RadioBackup> kept;
-    if (m_transferRunning)
+    const bool running = m_transferRunning;
+    if (running)
         kept = m_backups.Keep(m_backupImage, &m_backupProblem);
+    // The worker is answered before anyone hears of the result: a listener
+    // may wait for the run's end (the progress dialog does when it closes on
+    // a failure), and the worker waits for this answer.
+    if (!kept)
+        m_transferRunning = false;
+    m_worker->AnswerBackup(kept.has_value());
     if (kept) {
         m_outcome.backup = kept;
         emit BackupKept(*kept);
-    } else if (m_transferRunning && !m_outcome.failed) {
+    } else if (running && !m_outcome.failed) {
         FirstFailure(kBackupNotKept, QStringLiteral("The radio's settings could not be kept as a backup: %1")
                                          .arg(m_backupProblem));
     }
-    m_worker->AnswerBackup(kept.has_value());
 }
 
 QString CTransferRunner::SafetyMessage() const

@@ -134,7 +134,9 @@ public:
 
     // Each answers false while a procedure still runs. The identity record
     // and the read image must outlive the run; the write image is copied.
-    bool StartIdentify(CRadioIdentity &identity);
+    // With `serial` (which must outlive the run too), the radio's serial
+    // number is read as well.
+    bool StartIdentify(CRadioIdentity &identity, QByteArray *serial = nullptr);
     bool StartRead(VirtualCP &image);
     bool StartWrite(const VirtualCP &image);
     bool StartReset();

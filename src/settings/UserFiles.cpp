@@ -1,4 +1,5 @@
 #include "settings/UserFiles.h"
+#include "settings/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -246,5 +247,19 @@ bool CheckInputPath(const QString &path, QString *error)
         return Fail(error, QStringLiteral("%1 is a socket, not a file").arg(path));
     if (::faccessat(AT_FDCWD, native.constData(), R_OK, AT_EACCESS) != 0)
         return Fail(error, QStringLiteral("%1 cannot be read: %2").arg(path, Reason(errno)));
+    return true;
+}
+
+bool CheckFileToOpen(const QString &path, QString *error)
+{
+    struct stat status;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return true; // the reader tells what is missing
+    if (!S_ISREG(status.st_mode))
+        return Fail(error, NotRegular(path, status.st_mode));
+    if (status.st_size > kMaxTextFileBytes)
+        return Fail(error, QStringLiteral("%1 is too large to be a profile (more than %2 MiB)")
+                               .arg(path)
+                               .arg(kMaxTextFileBytes / (1024 * 1024)));
     return true;
 }

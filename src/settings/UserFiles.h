@@ -29,3 +29,11 @@ bool CheckOutputPath(const QString &output, const QStringList &inputs, QString *
 // read. Named pipes and character devices (standard input, a process
 // substitution) are accepted: they are read once, from the start to the end.
 bool CheckInputPath(const QString &path, QString *error = nullptr);
+
+// For a file the desktop program is handed to open (command line, second
+// start, Open, recent files, a drop): refuses what would block the window or
+// could never be a profile, before anything is opened: a path that names no
+// regular file (a named pipe waits for a writer, a device never ends) and a
+// file larger than a profile or installation file may be. Links are
+// followed. A path that does not exist passes: the reader tells about it.
+bool CheckFileToOpen(const QString &path, QString *error = nullptr);

@@ -25,6 +25,9 @@ enum MessageStyle : unsigned {
     MB_ICONQUESTION = 0x20,
     MB_ICONWARNING = 0x30,
     MB_ICONINFORMATION = 0x40,
+    // The second button (No) is the default, for questions where Yes puts
+    // something at risk.
+    MB_DEFBUTTON2 = 0x100,
     MB_TYPEMASK = 0x0F,
     MB_ICONMASK = 0xF0,
 };

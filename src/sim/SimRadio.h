@@ -87,11 +87,11 @@ enum class SimRequestKind {
 class CSimRadio
 {
 public:
-    // The built-in radio: a 16-channel display handheld "ZRD41610", firmware
+    // The built-in radio: a 16-channel display handheld "ZUD51610", firmware
     // "R17", codeplug phase "P" version 3, no password, status 0, 16
     // frequencies from 462.5625 MHz in 25 kHz steps, the largest code number
     // 219 (limit record byte 18; byte 5 says 122 for older firmware).
-    static constexpr char kDefaultModel[] = "ZRD41610";
+    static constexpr char kDefaultModel[] = "ZUD51610";
     static constexpr char kDefaultFirmware[] = "R17";
     static constexpr quint8 kDefaultCodeplugPhase = 'P';
     static constexpr quint8 kDefaultCodeplugVersion = 3;

@@ -41,7 +41,7 @@ const char kHelp[] =
     "  --description TEXT       the cable's description (default \"QX CPS Cable\")\n"
     "  --pace                   send every byte at 16406 bit/s, 10 bits a byte\n"
     "\n"
-    "Radio (the built-in 16-channel radio ZRD41610, or one of --memory, --image\n"
+    "Radio (the built-in 16-channel radio ZUD51610, or one of --memory, --image\n"
     "and --profile; the options after them change that radio):\n"
     "  --memory FILE            the radio's memory from a memory file\n"
     "  --image FILE             a radio holding this codeplug image (2148 bytes),\n"
@@ -49,7 +49,7 @@ const char kHelp[] =
     "  --profile FILE           a radio holding this profile (.ra9), converted\n"
     "                           with the installation the configuration names\n"
     "  --save-memory FILE       write the radio's memory to FILE at the end\n"
-    "  --model MODEL            three characters and five digits, e.g. ZRD41610\n"
+    "  --model MODEL            three characters and five digits, e.g. ZUD51610\n"
     "                           (radio header 0x10E22-0x10E29)\n"
     "  --firmware CCC           the three firmware characters of the version\n"
     "                           answer (default R17)\n"
@@ -247,7 +247,7 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(model) &&
         !simulator.WithRadio([&](CSimRadio &radio) { return radio.SetModel(parser.value(model).toLatin1()); }))
-        return Usage(QStringLiteral("--model takes three characters and five digits, e.g. ZRD41610"));
+        return Usage(QStringLiteral("--model takes three characters and five digits, e.g. ZUD51610"));
     if (parser.isSet(firmware) &&
         !simulator.WithRadio([&](CSimRadio &radio) { return radio.SetFirmware(parser.value(firmware).toLatin1()); }))
         return Usage(QStringLiteral("--firmware takes three characters, e.g. R17"));

@@ -239,6 +239,17 @@ QList<int> CFrequencyView::SelectedRows() const
     return rows;
 }
 
+int CFrequencyView::ShownRow() const
+{
+    // The current row when it is highlighted; otherwise the first row that
+    // is (the keyboard's Ctrl+arrows move the current row alone).
+    const int current = m_ui->list->currentRow();
+    const QList<int> selected = SelectedRows();
+    if (selected.contains(current))
+        return current;
+    return selected.isEmpty() ? -1 : selected.front();
+}
+
 int CFrequencyView::TopRow() const
 {
     return m_ui->list->verticalScrollBar()->value();
@@ -254,7 +265,7 @@ void CFrequencyView::RestoreScroll()
 
 void CFrequencyView::StorePosition()
 {
-    Document().SetFrequencyPosition(std::max(0, m_ui->list->currentRow()), TopRow());
+    Document().SetFrequencyPosition(std::max(0, ShownRow()), TopRow());
 }
 
 void CFrequencyView::SelectRow(int row)
@@ -274,7 +285,7 @@ void CFrequencyView::OnSelectionChanged()
     if (m_mode != Mode::Viewing)
         return;
     StorePosition();
-    ShowRow(m_ui->list->currentRow());
+    ShowRow(ShownRow());
     const bool anySelected = !SelectedRows().isEmpty();
     m_ui->editButton->setEnabled(anySelected);
     m_ui->deleteButton->setEnabled(anySelected);
@@ -382,10 +393,17 @@ void CFrequencyView::OnEditOrSave()
 {
     QTableWidget *list = m_ui->list;
     if (m_mode == Mode::Viewing) {
+        // The row edited is the one the entry fields show, and the only one
+        // highlighted while it is edited.
+        const int shown = ShownRow();
+        if (shown < 0)
+            return;
+        SelectRow(shown);
+        m_editedRow = shown;
         EnterEntry(Mode::Editing);
         return;
     }
-    const int row = list->currentRow();
+    const int row = m_editedRow;
     const Entry entry = EnteredValues();
     m_ownEdit = true;
     const EditResult result =

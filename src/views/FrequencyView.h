@@ -58,6 +58,9 @@ private:
     void StorePosition();
     void RestoreScroll();
     int TopRow() const;
+    // The row the entry fields show: the current row when it is selected,
+    // else the first selected row; -1 with none selected.
+    int ShownRow() const;
     QList<int> SelectedRows() const;
     // The entry controls' values as the table stores them.
     struct Entry
@@ -72,6 +75,7 @@ private:
     std::unique_ptr<Ui::FrequencyView> m_ui;
     QWidget *m_listViewport = nullptr; // set once the designed controls exist
     Mode m_mode = Mode::Viewing;
+    int m_editedRow = -1; // the row being edited
     QString m_shownBandwidth; // the bandwidth text before the user's last choice
     bool m_ownEdit = false;   // the document's change signals come from this form
     bool m_filling = false;   // the form itself is setting controls

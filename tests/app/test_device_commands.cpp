@@ -54,8 +54,8 @@
 
 namespace {
 
-const char kDisplayTemplate[] = "ZR4480 UHF 16CH Display (ZRD51610)";
-const char kRotaryTemplate[] = "ZR4400 UHF 4CH Rotary (ZRR50420)";
+const char kDisplayTemplate[] = "ZR4480 UHF 16CH Display (ZUD51610)";
+const char kRotaryTemplate[] = "ZR4400 UHF 4CH Rotary (ZUR50420)";
 
 // The cable monitor looks once a second and the poller counts once a second,
 // so a change of the cable shows within about two seconds.
@@ -106,6 +106,7 @@ public:
     int Show(const QString &text, unsigned style) override
     {
         events << text;
+        styles << style;
         return CapturingPrompt::Show(text, style);
     }
     std::optional<QString> AskPassword() override
@@ -114,6 +115,7 @@ public:
         return CapturingPrompt::AskPassword();
     }
     QStringList events;
+    QList<unsigned> styles;
 };
 
 class DeviceCommandsTest : public SimulatedRadioTest
@@ -378,7 +380,7 @@ TEST_F(DeviceCommandsTest, AReadWithNoWindowOpensTheRadiosProfileMarkedModified)
     ASSERT_EQ(windows.size(), 1);
     CDocumentWindow *window = windows.front();
     EXPECT_EQ(frame->Documents().ActiveWindow(), window);
-    EXPECT_EQ(DocumentModel(window), QStringLiteral("ZRD41610"));
+    EXPECT_EQ(DocumentModel(window), QStringLiteral("ZUD51610"));
     EXPECT_EQ(DocumentChannelNames(window, 16), radioNames);
     EXPECT_EQ(TreeChannelLabels(window), radioNames);
     EXPECT_TRUE(window->Document().Profile().IsModified());
@@ -431,7 +433,7 @@ TEST_P(NewOrOverwriteTest, TheAnswerDecidesWhereTheRadiosProfileGoes)
     ASSERT_TRUE(open) << "the open window stays";
     ASSERT_EQ(frame->Documents().Windows().size(), c.windows);
     if (c.replaced) {
-        EXPECT_EQ(DocumentModel(open), QStringLiteral("ZRD41610"));
+        EXPECT_EQ(DocumentModel(open), QStringLiteral("ZUD51610"));
         EXPECT_EQ(DocumentChannelNames(open, 16), radioNames);
         EXPECT_EQ(TreeChannelLabels(open), radioNames);
         EXPECT_TRUE(open->Document().Profile().IsModified());
@@ -448,7 +450,7 @@ TEST_P(NewOrOverwriteTest, TheAnswerDecidesWhereTheRadiosProfileGoes)
     if (c.windows == 2) {
         CDocumentWindow *made = frame->Documents().ActiveWindow();
         ASSERT_NE(made, open.data());
-        EXPECT_EQ(DocumentModel(made), QStringLiteral("ZRD41610"));
+        EXPECT_EQ(DocumentModel(made), QStringLiteral("ZUD51610"));
         EXPECT_EQ(TreeChannelLabels(made), radioNames);
         EXPECT_TRUE(made->Document().Profile().IsModified());
     }
@@ -490,11 +492,12 @@ TEST_F(DeviceCommandsTest, ARadioProfileOutsideItsLimitsIsWarnedAboutOnce)
             ASSERT_TRUE(OpenTemplate(kRotaryTemplate));
         }
         prompt.events.clear();
+        prompt.styles.clear();
         prompt.answer = c.answer;
         ASSERT_TRUE(RunCommand(Cmd::DeviceRead));
         EXPECT_EQ(prompt.events, c.events);
         ASSERT_EQ(frame->Documents().Windows().size(), 1);
-        EXPECT_EQ(DocumentModel(frame->Documents().Windows().front()), QStringLiteral("ZRD41610"));
+        EXPECT_EQ(DocumentModel(frame->Documents().Windows().front()), QStringLiteral("ZUD51610"));
 
         for (CDocumentWindow *window : frame->Documents().Windows()) {
             window->Document().Profile().SetModifiedFlag(false);
@@ -560,7 +563,7 @@ TEST_F(DeviceCommandsTest, AWrongPasswordIsToldAndAskedAgainAndCancelReadsNothin
 
 TEST_F(DeviceCommandsTest, AWriteSendsTheOpenProfileIntoTheRadio)
 {
-    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZRD51610"); });
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZUD51610"); });
     CDocumentWindow *window = OpenTemplate(kDisplayTemplate);
     ASSERT_TRUE(window);
     ASSERT_EQ(window->Document().Profile().RenameChannel(0, QStringLiteral("DEPOT")).status, EditStatus::Stored);
@@ -591,7 +594,7 @@ TEST_F(DeviceCommandsTest, AChannelPlanWrittenToTheRadioIsReadBackWhole)
 {
     // A radio of the template's model and band: its synthesiser base is the
     // template's, which the radio's frequency records count from.
-    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZRD51610"); });
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZUD51610"); });
     sim.WriteMemory(SimRadioMap::kSynthBase, QByteArray::fromHex("0168")); // 360
     CDocumentWindow *window = OpenTemplate(kDisplayTemplate);
     ASSERT_TRUE(window);
@@ -648,7 +651,7 @@ TEST_F(DeviceCommandsTest, AChannelPlanWrittenToTheRadioIsReadBackWhole)
 // radio as they were written, the codeplug password among them.
 TEST_F(DeviceCommandsTest, TheGeneralSettingsAndButtonsWrittenToTheRadioAreReadBack)
 {
-    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZRD51610"); });
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZUD51610"); });
     sim.WriteMemory(SimRadioMap::kSynthBase, QByteArray::fromHex("0168")); // 360
     CDocumentWindow *window = OpenTemplate(kDisplayTemplate);
     ASSERT_TRUE(window);
@@ -806,7 +809,7 @@ const QString kVerifying = QStringLiteral("Verifying the write...");
 
 TEST_F(DeviceCommandsTest, AWriteIsBackedUpFirstAndVerifiedAfterwardsPhaseByPhase)
 {
-    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZRD51610"); });
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZUD51610"); });
     NameRadioChannels();
     CDocumentWindow *window = OpenTemplate(kDisplayTemplate);
     ASSERT_TRUE(window);
@@ -844,7 +847,7 @@ TEST_F(DeviceCommandsTest, AWriteIsBackedUpFirstAndVerifiedAfterwardsPhaseByPhas
 // through unchecked and keeps no backup; the switches are remembered.
 TEST_F(DeviceCommandsTest, AWriteThatDoesNotVerifyNamesTheRecordAndTheBackup)
 {
-    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZRD51610"); });
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZUD51610"); });
     ASSERT_TRUE(OpenTemplate(kDisplayTemplate));
     SimFaults faults;
     faults.flipWrites = CSimTrigger::All();
@@ -905,6 +908,121 @@ TEST_F(DeviceCommandsTest, ABackupOfAReadIsListedAndWrittenBackThroughTheBackups
                         kOperationMs));
     EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(RadioChannelNames(3), radioNames.mid(0, 3)) << "the radio is as the backup holds it";
+}
+
+// A write whose backup cannot be kept (the backups folder cannot be made)
+// writes nothing and ends with its failure: the dialog closes and the
+// commands come back, rather than waiting for ever.
+TEST_F(DeviceCommandsTest, AWriteWhoseBackupCannotBeKeptEndsWithoutWriting)
+{
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZUD51610"); });
+    ASSERT_TRUE(OpenTemplate(kDisplayTemplate));
+    // Where the backups folder would be made lies a file.
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/tarncps");
+    ASSERT_TRUE(QDir().mkpath(data));
+    QFile blocker(data + QStringLiteral("/backups"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const CSimMemory before = sim.Memory();
+
+    ASSERT_TRUE(RunCommand(Cmd::DeviceWrite));
+    EXPECT_EQ(dialogTexts.back(), LoadString(Msg::WriteFailed));
+    ASSERT_EQ(prompt.events.size(), 1) << prompt.events.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(prompt.events.front().contains(QStringLiteral("could not be kept as a backup")))
+        << prompt.events.front().toStdString();
+    EXPECT_TRUE(prompt.events.front().contains(QStringLiteral("nothing was written to the radio")))
+        << prompt.events.front().toStdString();
+    for (const SimLogEntry &entry : sim.Log())
+        EXPECT_TRUE(entry.kind != SimRequestKind::WriteMemory && entry.kind != SimRequestKind::WriteFrequencyRecord);
+    EXPECT_TRUE(sim.Memory() == before);
+    EXPECT_TRUE(DeviceCommandsBack());
+}
+
+// A radio takes a profile of its own band only: the display template for UHF
+// written into a VHF radio is refused before anything is sent.
+TEST_F(DeviceCommandsTest, AProfileOfTheOtherBandIsRefusedBeforeAnythingIsSent)
+{
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZVD41610"); });
+    ASSERT_TRUE(OpenTemplate(kDisplayTemplate));
+    const CSimMemory before = sim.Memory();
+    ASSERT_TRUE(RunCommand(Cmd::DeviceWrite));
+    EXPECT_EQ(prompt.events, QStringList{QStringLiteral("Invalid frequency: This frequency is not supported by this radio.")});
+    EXPECT_EQ(dialogsShown, 0);
+    EXPECT_TRUE(Served(SimRequestKind::SessionStart).isEmpty());
+    EXPECT_TRUE(sim.Memory() == before);
+    EXPECT_TRUE(DeviceCommandsBack());
+}
+
+// Device > Backups identifies the radio on the cable and chooses it, backups
+// or not. Writing another radio's backup asks first, naming both serial
+// numbers, with No the default; every check of a write still applies.
+TEST_F(DeviceCommandsTest, ABackupOfAnotherRadioIsWrittenOnlyAfterAYesAndThroughEveryCheck)
+{
+    NameRadioChannels();
+    ASSERT_TRUE(RunCommand(Cmd::DeviceRead)); // radio 123ABC4567 is kept
+    const QList<RadioBackup> backups = frame->Runner().Backups().List();
+    ASSERT_EQ(backups.size(), 1);
+    ASSERT_EQ(backups.front().serial, QStringLiteral("123ABC4567"));
+    for (CDocumentWindow *window : frame->Documents().Windows()) {
+        window->Document().Profile().SetModifiedFlag(false);
+        window->close();
+    }
+    ASSERT_TRUE(DeviceCommandsBack());
+
+    // Another radio of the same model and band on the cable.
+    sim.WriteMemory(SimRadioMap::kHeader, QByteArray("987XYZ6543"));
+    NameRadioChannel(0, "OTHER");
+    const QString question = QStringLiteral(
+        "This backup was taken from the radio with serial number 123ABC4567, but the radio on the cable has serial "
+        "number 987XYZ6543.\n\nWrite the other radio's settings into radio 987XYZ6543?");
+    const struct
+    {
+        const char *what;
+        QByteArray model; // of the radio on the cable
+        int answer;
+        QStringList told; // after the question
+        bool written;
+    } cases[] = {
+        {"answered No", "ZUD51610", IDNO, {}, false},
+        {"answered Yes, another band", "ZVD41610", IDYES,
+         {QStringLiteral("Invalid frequency: This frequency is not supported by this radio.")}, false},
+        {"answered Yes", "ZUD51610", IDYES, {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.WithRadio([&](CSimRadio &radio) { radio.SetModel(c.model); });
+        prompt.events.clear();
+        prompt.answer = c.answer;
+        sim.ClearLog();
+        bool shown = false;
+        WhenModal<CBackupsDialog>(
+            [&](CBackupsDialog *dialog) {
+                EXPECT_EQ(dialog->RadioFilter()->currentData().toString(), QStringLiteral("987XYZ6543"))
+                    << "the radio on the cable is chosen";
+                EXPECT_EQ(dialog->List()->topLevelItemCount(), 0) << "it has no backups";
+                dialog->RadioFilter()->setCurrentIndex(dialog->RadioFilter()->findData(QStringLiteral("123ABC4567")));
+                ASSERT_EQ(dialog->List()->topLevelItemCount(), 1);
+                dialog->List()->setCurrentItem(dialog->List()->topLevelItem(0));
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("writeBackup")), Qt::LeftButton);
+            },
+            &shown);
+        frame->Action(Cmd::DeviceBackups)->trigger();
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(WaitFor([this] { return !frame->Runner().IsRunning() && !QApplication::activeModalWidget()
+                                                && !frame->CableStatus().IsBusy(); },
+                            kOperationMs));
+        ASSERT_FALSE(prompt.events.isEmpty());
+        EXPECT_EQ(prompt.events.front(), question);
+        EXPECT_EQ(prompt.events.mid(1), c.told);
+        EXPECT_EQ(prompt.styles.front() & MB_DEFBUTTON2, unsigned(MB_DEFBUTTON2)) << "No is the default";
+        EXPECT_EQ(RadioChannelNames(1).front(), c.written ? radioNames.front() : QStringLiteral("OTHER"));
+        for (CDocumentWindow *window : frame->Documents().Windows()) {
+            window->Document().Profile().SetModifiedFlag(false);
+            window->close();
+        }
+        ASSERT_TRUE(DeviceCommandsBack());
+    }
+    prompt.answer = IDOK;
 }
 
 TEST_F(DeviceCommandsTest, TheDiagnosticLogHoldsTheLastTransfersFrames)

@@ -35,8 +35,8 @@ QString TemplatePath(const char *name)
     return StagedInstallation() + QStringLiteral("/profiletemplate/") + QLatin1String(name) + QStringLiteral(".ra9");
 }
 
-const char *const kDisplay = "ZR4480 UHF 16CH Display (ZRD51610)";
-const char *const kRotary = "ZR4400 UHF 4CH Rotary (ZRR50420)";
+const char *const kDisplay = "ZR4480 UHF 16CH Display (ZUD51610)";
+const char *const kRotary = "ZR4400 UHF 4CH Rotary (ZUR50420)";
 constexpr int kChannelName = 1085; // the channel form's name field
 
 class EditHistoryTest : public MainFrameFixture

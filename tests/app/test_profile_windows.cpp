@@ -37,6 +37,10 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QUuid>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -44,6 +48,9 @@
 #include <csignal>
 #include <thread>
 #include <unistd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <chrono>
 
 namespace {
 
@@ -139,7 +146,7 @@ TEST_F(ProfileWindowsTest, TheReportCommandShowsTheActiveProfilesReport)
 {
     config.InstallMachineLevel(CopyInstallation(dir.path())); // reports are written into the installation
     CDocumentWindow *made = Documents().NewDocumentFromTemplate(
-        StagedInstallation() + QStringLiteral("/profiletemplate/ZR4480 UHF 16CH Display (ZRD51610).ra9"));
+        StagedInstallation() + QStringLiteral("/profiletemplate/ZR4480 UHF 16CH Display (ZUD51610).ra9"));
     ASSERT_TRUE(made);
     ASSERT_EQ(made->Document().Profile().RenameChannel(0, QStringLiteral("YARD 7")).status, EditStatus::Stored);
     bool chose = false, shown = false;
@@ -164,7 +171,7 @@ TEST_F(ProfileWindowsTest, TheReportCommandShowsTheActiveProfilesReport)
 
 TEST_F(ProfileWindowsTest, SaveAsProposesTheTitleWithTheProfileExtension)
 {
-    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)"));
+    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZUD51610)"));
     ASSERT_TRUE(window);
     saveAnswer.clear(); // the dialog is cancelled
     EXPECT_FALSE(window->Document().SaveAs());
@@ -185,7 +192,7 @@ TEST_F(ProfileWindowsTest, TheCaptionNamesTheActiveProfileOnceWithItsChanges)
     };
     EXPECT_EQ(caption(), kAppName.toStdString());
 
-    CDocumentWindow *first = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)"));
+    CDocumentWindow *first = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZUD51610)"));
     ASSERT_TRUE(first);
     ASSERT_TRUE(first->isMaximized());
     const QString firstTitle = first->Document().Title();
@@ -193,7 +200,7 @@ TEST_F(ProfileWindowsTest, TheCaptionNamesTheActiveProfileOnceWithItsChanges)
     first->Document().Profile().SetModifiedFlag(true);
     EXPECT_EQ(caption(), naming(firstTitle + QLatin1Char('*')));
 
-    CDocumentWindow *second = Documents().NewDocumentFromTemplate(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"));
+    CDocumentWindow *second = Documents().NewDocumentFromTemplate(TemplatePath("ZR4400 UHF 4CH Rotary (ZUR50420)"));
     ASSERT_TRUE(second);
     EXPECT_EQ(caption(), naming(second->Document().Title()));
     saveAnswer = dir.filePath(QStringLiteral("customer.ra9"));
@@ -218,9 +225,9 @@ TEST_F(ProfileWindowsTest, TheCaptionNamesTheActiveProfileOnceWithItsChanges)
 TEST_F(ProfileWindowsTest, AFailedSaveAsOverAProfileLeavesItAsItWas)
 {
     const QString existing = dir.filePath(QStringLiteral("customer.ra9"));
-    ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"), existing));
+    ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZUR50420)"), existing));
     const QByteArray before = Bytes(existing);
-    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)"));
+    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZUD51610)"));
     ASSERT_TRUE(window);
     saveAnswer = existing;
 
@@ -253,7 +260,7 @@ TEST_F(ProfileWindowsTest, AFailedSaveAsOverAProfileLeavesItAsItWas)
 
 TEST_F(ProfileWindowsTest, ClosingAChangedProfileAsksAndCancelKeepsTheWindow)
 {
-    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)"));
+    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZUD51610)"));
     ASSERT_TRUE(window);
     QPointer<CDocumentWindow> alive(window);
     ASSERT_EQ(window->Document().Profile().RenameChannel(0, QStringLiteral("DEPOT")).status, EditStatus::Stored);
@@ -281,11 +288,11 @@ TEST_F(ProfileWindowsTest, RefusedFilesOpenNothing)
     const QString doctype = WriteFile(dir.filePath(QStringLiteral("doctype.ra9")),
                                       "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"b\">]><TarnProfile/>");
     QString text;
-    ASSERT_TRUE(LoadTextFile(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)"), text));
+    ASSERT_TRUE(LoadTextFile(TemplatePath("ZR4480 UHF 16CH Display (ZUD51610)"), text));
     const QString truncated = WriteFile(dir.filePath(QStringLiteral("cut.ra9")), text.left(text.size() / 2).toUtf8());
     const QString big = WriteFile(dir.filePath(QStringLiteral("big.ra9")), QByteArray(50 * 1024 * 1024, 'x'));
     const QString region = WriteFile(dir.filePath(QStringLiteral("region.ra9")),
-                                     WithAttribute(text, QStringLiteral("model"), QStringLiteral("ZRD51630")).toUtf8());
+                                     WithAttribute(text, QStringLiteral("model"), QStringLiteral("ZUD51630")).toUtf8());
     const QString newer = WriteFile(dir.filePath(QStringLiteral("newer.ra9")),
                                     WithAttribute(text, QStringLiteral("codeplug_version"), QStringLiteral("9")).toUtf8());
     for (const QString &path : {random, empty, image, doctype, truncated, big, region, newer,
@@ -304,7 +311,7 @@ TEST_F(ProfileWindowsTest, RefusedFilesOpenNothing)
 TEST_F(ProfileWindowsTest, ASecondStartHandsItsFileToTheRunningCopy)
 {
     const QString path = dir.filePath(QStringLiteral("handed.ra9"));
-    ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"), path));
+    ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZUR50420)"), path));
     const QString name = QStringLiteral("tarncps-test-%1").arg(QCoreApplication::applicationPid());
     CSecondStart server([this](const QString &file) { Documents().OpenDocumentFile(file); },
                         [] { return !QApplication::activeModalWidget(); }, name);
@@ -342,6 +349,208 @@ TEST_F(ProfileWindowsTest, ASecondStartHandsItsFileToTheRunningCopy)
     EXPECT_EQ(Documents().Windows().front()->Document().PathName(), path);
 }
 
+// A message box runs an event loop of its own while the dealer reads it.
+// This prompt does the same for a while (the second start's socket goes away
+// in that time), then records the text.
+class ReadingPrompt : public CapturingPrompt
+{
+public:
+    int Show(const QString &text, unsigned style) override
+    {
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        return CapturingPrompt::Show(text, style);
+    }
+};
+
+// A file handed over by a second start that makes the running copy show a
+// message (a refused profile, a file that is gone) is opened once the
+// hand-over is done: the box's event loop sees the second start hang up,
+// and the copy goes on taking files afterwards.
+TEST_F(ProfileWindowsTest, ASecondStartWhoseFileShowsAMessageLeavesTheRunningCopyWhole)
+{
+    ReadingPrompt reading;
+    const QString name = QStringLiteral("tarncps-test-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    CSecondStart server([this](const QString &file) { Documents().OpenDocumentFile(file); }, [] { return true; }, name);
+    ASSERT_TRUE(server.IsListening());
+    QString text;
+    ASSERT_TRUE(LoadTextFile(TemplatePath("ZR4480 UHF 16CH Display (ZUD51610)"), text));
+    const QString refused = WriteFile(dir.filePath(QStringLiteral("region.ra9")),
+                                      WithAttribute(text, QStringLiteral("model"), QStringLiteral("ZUD51630")).toUtf8());
+    const QString good = dir.filePath(QStringLiteral("good.ra9"));
+    ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZUR50420)"), good));
+
+    for (const QString &path : {refused, dir.filePath(QStringLiteral("missing.ra9")), good}) {
+        SCOPED_TRACE(path.toStdString());
+        std::atomic<bool> done{false};
+        bool answered = false;
+        std::thread second([&] {
+            answered = CSecondStart::HandToRunningCopy(CSecondStart::OpenCommand(path), 2000, name);
+            done = true;
+        });
+        while (!done)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        second.join();
+        EXPECT_TRUE(answered);
+        // The message (or the window) comes once the hand-over has ended.
+        QElapsedTimer clock;
+        clock.start();
+        while (reading.texts.isEmpty() && Documents().Windows().isEmpty() && !clock.hasExpired(3000))
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(reading.texts.size(), 2) << reading.texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(Documents().Windows().size(), 1);
+    EXPECT_EQ(Documents().Windows().front()->Document().PathName(), good);
+    SetAppPrompt(&prompt);
+}
+
+// A path that names no regular file is refused before anything opens it,
+// whichever way it comes (command line, Open, a drop and a second start all
+// open through OpenDocumentFile; the recent-file list has its own way): a
+// named pipe would block the window until something writes into it.
+TEST_F(ProfileWindowsTest, ANamedPipeIsRefusedWhicheverWayItComes)
+{
+    const QString pipe = dir.filePath(QStringLiteral("customer.ra9"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Should an open block after all, a writer ends it, late enough to show.
+    std::atomic<bool> finished{false};
+    std::thread unblock([&] {
+        for (int i = 0; i < 100 && !finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!finished) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    const QString expected = pipe + QStringLiteral(" is not a regular file: it is a named pipe");
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"OpenDocumentFile", [&] { EXPECT_FALSE(Documents().OpenDocumentFile(pipe)); }},
+        {"recent file", [&] {
+             Documents().Recent().Add(pipe);
+             Documents().OpenRecentFile(pipe);
+             EXPECT_FALSE(Documents().Recent().Files().contains(pipe));
+         }},
+    };
+    for (const auto &[way, open] : ways) {
+        SCOPED_TRACE(way);
+        QElapsedTimer clock;
+        clock.start();
+        open();
+        EXPECT_LT(clock.elapsed(), 2000) << "the window waited for the pipe";
+        EXPECT_EQ(Shown(), QStringList{expected});
+    }
+    finished = true;
+    unblock.join();
+    EXPECT_TRUE(Documents().Windows().isEmpty());
+}
+
+// A channel name still being typed into the tree (its line editor has the
+// focus) is stored before Save, Save As and Report go on with the profile.
+TEST_F(ProfileWindowsTest, ANameBeingTypedInTheTreeIsStoredBeforeSaveSaveAsAndReport)
+{
+    config.InstallMachineLevel(CopyInstallation(dir.path())); // reports are written into the installation
+    const struct
+    {
+        const char *what;
+        std::function<bool(CDocumentWindow *)> command; // true: the command saw the new name
+    } commands[] = {
+        {"Save", [&](CDocumentWindow *window) {
+             saveAnswer = dir.filePath(QStringLiteral("saved.ra9"));
+             frame->Action(Cmd::FileSave)->trigger();
+             QString saved;
+             return LoadTextFile(saveAnswer, saved) && saved.contains(QStringLiteral("name=\"DEPOT\""))
+                    && !window->Document().Profile().IsModified();
+         }},
+        {"Save As", [&](CDocumentWindow *) {
+             saveAnswer = dir.filePath(QStringLiteral("saved-as.ra9"));
+             frame->Action(Cmd::FileSaveAs)->trigger();
+             QString saved;
+             return LoadTextFile(saveAnswer, saved) && saved.contains(QStringLiteral("name=\"DEPOT\""));
+         }},
+        {"Report", [&](CDocumentWindow *) {
+             bool named = false, chose = false;
+             WhenModal<CReportOptionDlg>(
+                 [&](CReportOptionDlg *options) {
+                     options->findChild<QListWidget *>(QStringLiteral("reportList"))->setCurrentRow(1);
+                     bool shown = false;
+                     WhenModal<CReportDlg>(
+                         [&](CReportDlg *report) { named = report->Browser()->toPlainText().contains(QStringLiteral("DEPOT")); },
+                         &shown);
+                     options->accept();
+                 },
+                 &chose);
+             frame->Action(Cmd::Report)->trigger();
+             return chose && named;
+         }},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.what);
+        CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZUD51610)"));
+        ASSERT_TRUE(window);
+        CTarnCPSTreeView *tree = window->Frame().Tree();
+        QTreeWidgetItem *first = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !first; ++it)
+            if ((*it)->text(0) == QStringLiteral("CH01"))
+                first = *it;
+        ASSERT_TRUE(first);
+        tree->setFocus();
+        tree->setCurrentItem(first);
+        QApplication::processEvents();
+        tree->RenameSelectedItem();
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(editor && tree->isAncestorOf(editor)) << "the label editor has the focus";
+        QTest::keyClicks(editor, QStringLiteral("DEPOT"));
+        ASSERT_EQ(window->Document().Profile().Channel(0).GetAttributeValue(QStringLiteral("name")).toString(),
+                  QStringLiteral("CH01"));
+
+        EXPECT_TRUE(c.command(window));
+        EXPECT_EQ(window->Document().Profile().Channel(0).GetAttributeValue(QStringLiteral("name")).toString(),
+                  QStringLiteral("DEPOT"));
+        EXPECT_EQ(first->text(0), QStringLiteral("DEPOT"));
+        EXPECT_TRUE(Shown().isEmpty());
+        window->Document().Profile().SetModifiedFlag(false);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Every key of the command table reaches its command with a profile window
+// open, the window's own Close keys (Ctrl+W among them) included: Ctrl+W is
+// Write, Ctrl+F4 closes the window.
+TEST_F(ProfileWindowsTest, EveryCommandKeyReachesItsCommandWithAProfileWindowOpen)
+{
+    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4400 UHF 4CH Rotary (ZUR50420)"));
+    ASSERT_TRUE(window);
+    QApplication::processEvents();
+    int checked = 0;
+    for (QAction *action : frame->findChildren<QAction *>()) {
+        if (action->shortcuts().isEmpty() || !frame->Actions().contains(action))
+            continue;
+        for (const QKeySequence &keys : action->shortcuts()) {
+            SCOPED_TRACE(keys.toString().toStdString());
+            // The command itself is not run: what counts is that the key reaches it.
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            window->setFocus(); // the window, not a text field or the tree
+            QApplication::processEvents();
+            action->setEnabled(true);
+            QSignalSpy triggered(action, &QAction::triggered);
+            QTest::keyClick(window, keys[0].key(), keys[0].keyboardModifiers());
+            EXPECT_EQ(triggered.count(), 1);
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 15);
+    ASSERT_EQ(Documents().Windows().size(), 1) << "Ctrl+W did not close the window";
+    window->Document().Profile().SetModifiedFlag(false);
+    QTest::keyClick(window, Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Documents().Windows().isEmpty()) << "Ctrl+F4 closes the window";
+}
+
 // The Edit commands follow the focused text field: a password field never
 // gives its text away, a read-only field can only be copied from.
 TEST_F(ProfileWindowsTest, EditCommandsFollowTheFocusedTextField)
@@ -350,7 +559,7 @@ TEST_F(ProfileWindowsTest, EditCommandsFollowTheFocusedTextField)
     auto *plain = new QLineEdit(QStringLiteral("CHANNEL"), &panel);
     auto *secret = new QLineEdit(QStringLiteral("1234"), &panel);
     secret->setEchoMode(QLineEdit::Password);
-    auto *fixed = new QLineEdit(QStringLiteral("ZRD51610"), &panel);
+    auto *fixed = new QLineEdit(QStringLiteral("ZUD51610"), &panel);
     fixed->setReadOnly(true);
     panel.show();
     QApplication::setActiveWindow(&panel);
@@ -410,7 +619,7 @@ TEST_F(ProfileWindowsTest, DeviceAndDocumentCommandsFollowTheCableAndTheWindows)
             window->close();
         QApplication::processEvents();
         if (c.document) {
-            ASSERT_TRUE(Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)")));
+            ASSERT_TRUE(Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZUD51610)")));
         }
         frame->OnCableReport(c.cable, c.cable ? 1 : 0);
         EXPECT_EQ(frame->Action(Cmd::DeviceRead)->isEnabled(), c.read);
@@ -424,7 +633,7 @@ TEST_F(ProfileWindowsTest, DeviceAndDocumentCommandsFollowTheCableAndTheWindows)
 
 TEST_F(ProfileWindowsTest, TheTreeSwitchesTheFormAndTheHelpPaneComesAndGoes)
 {
-    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZRD51610)"));
+    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4480 UHF 16CH Display (ZUD51610)"));
     ASSERT_TRUE(window);
     CChildFrame &childFrame = window->Frame();
     CTarnCPSDoc &document = window->Document();
@@ -449,7 +658,7 @@ TEST_F(ProfileWindowsTest, TheTreeSwitchesTheFormAndTheHelpPaneComesAndGoes)
 
     // A window opened afterwards follows the last choice.
     document.Switcher().ToggleHelpPane();
-    CDocumentWindow *second = Documents().NewDocumentFromTemplate(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"));
+    CDocumentWindow *second = Documents().NewDocumentFromTemplate(TemplatePath("ZR4400 UHF 4CH Rotary (ZUR50420)"));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->Frame().HelpPaneShown(), !shown);
 }
@@ -462,7 +671,7 @@ namespace {
 // selects it and shows its form.
 TEST_F(ProfileWindowsTest, EditAddFromTheMenuAddsAChannelThroughTheTree)
 {
-    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"));
+    CDocumentWindow *window = Documents().NewDocumentFromTemplate(TemplatePath("ZR4400 UHF 4CH Rotary (ZUR50420)"));
     ASSERT_TRUE(window);
     // The template is full: one channel goes first.
     prompt.answer = IDYES;
@@ -500,8 +709,8 @@ TEST_F(ProfileWindowsTest, ARecentFileThatIsGoneLeavesTheListWithAMessage)
 {
     const QString kept = dir.filePath(QStringLiteral("kept.ra9"));
     const QString gone = dir.filePath(QStringLiteral("gone.ra9"));
-    ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"), kept));
-    ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"), gone));
+    ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZUR50420)"), kept));
+    ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZUR50420)"), gone));
     for (const QString &path : {kept, gone})
         ASSERT_TRUE(Documents().OpenDocumentFile(path));
     EXPECT_EQ(Documents().Recent().Files(), (QStringList{gone, kept}));

@@ -348,8 +348,8 @@ TEST_F(Startup, FilesOnTheCommandLineAreOpened)
     QTemporaryDir dir;
     CTarnCPSApp app(kQuiet);
     CapturingPrompt sink;
-    const QString profile = StagedInstallation() + QStringLiteral("/profiletemplate/ZR4480 UHF 16CH Display (ZRD51610).ra9");
-    ASSERT_TRUE(app.InitInstance({QStringLiteral("tarncps"), dir.filePath(QStringLiteral("ZRD41610.ra9")), profile}));
+    const QString profile = StagedInstallation() + QStringLiteral("/profiletemplate/ZR4480 UHF 16CH Display (ZUD51610).ra9");
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("tarncps"), dir.filePath(QStringLiteral("ZUD51610.ra9")), profile}));
     EXPECT_EQ(sink.texts.size(), 1) << Joined(sink.texts);
     ASSERT_EQ(app.MainFrame()->Documents().Windows().size(), 1);
     EXPECT_EQ(app.MainFrame()->Documents().Windows().front()->Document().PathName(), profile);

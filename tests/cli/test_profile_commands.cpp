@@ -85,7 +85,7 @@ protected:
 
     QString Template() const
     {
-        return StagedInstallation() + QStringLiteral("/profiletemplate/ZR4400 VHF 4CH Rotary (ZRR40410).ra9");
+        return StagedInstallation() + QStringLiteral("/profiletemplate/ZR4400 VHF 4CH Rotary (ZVR40410).ra9");
     }
 
     QString Fixture() const { return QStringLiteral(TARN_TESTDATA_DIR "/profile_v1_handheld.xml"); }
@@ -147,6 +147,9 @@ TEST_F(CliTest, ValidateAcceptsTemplatesAndExplainsWhatItRefuses)
          LoadString(310) + QLatin1Char(' ') + FormatText(LoadString(503), {QStringLiteral("Tarn QX Dealer Europe CPS")})},
         {"region nobody serves", QStringLiteral("model=\"ZRR40410\""), QStringLiteral("model=\"ZRR40455\""), LoadString(310)},
         {"newer codeplug", QStringLiteral("codeplug_version=\"1\""), QStringLiteral("codeplug_version=\"9\""), LoadString(342)},
+        // Four channels where the model takes three: never written into a radio.
+        {"more channels than the model takes", QStringLiteral("maxChannels=\"4\""), QStringLiteral("maxChannels=\"3\""),
+         QStringLiteral("The profile holds 4 channels, but its model takes at most 3 (maxChannels).")},
     };
     for (const auto &r : refusals) {
         SCOPED_TRACE(r.what);

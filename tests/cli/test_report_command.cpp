@@ -26,7 +26,7 @@ protected:
 
     static QString Profile()
     {
-        return StagedInstallation() + QStringLiteral("/profiletemplate/ZR4480 UHF 16CH Display (ZRD51610).ra9");
+        return StagedInstallation() + QStringLiteral("/profiletemplate/ZR4480 UHF 16CH Display (ZUD51610).ra9");
     }
 
     static QByteArray Contents(const QString &path)

@@ -10,6 +10,7 @@
 #include "support/SimulatedRadio.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -128,7 +129,7 @@ TEST_F(TransferCommandsTest, IdentifyPrintsTheRadiosIdentityRecord)
     });
     const Result identify = Cli({QStringLiteral("identify")});
     ASSERT_EQ(identify.status, 0) << identify.err.toStdString();
-    for (const char *line : {"model\tZRD41610\n", "firmware\tR17\n", "codeplug phase\tD\n", "codeplug version\t2\n",
+    for (const char *line : {"model\tZUD51610\n", "firmware\tR17\n", "codeplug phase\tD\n", "codeplug version\t2\n",
                              "password\tset\n", "valid frequencies\t16\n", "largest code\t219\n"})
         EXPECT_TRUE(identify.out.contains(QLatin1String(line))) << line << " in:\n" << identify.out.toStdString();
     EXPECT_EQ(Writes(), 0);
@@ -222,9 +223,9 @@ TEST_F(TransferCommandsTest, WriteChecksRefuseWithTheirTextsAndWriteNothing)
         const char *text;
     };
     const Case cases[] = {
-        {"unsupported region", [](CRadioSimulator &s) { s.WithRadio([](CSimRadio &r) { r.SetModel("ZRD41630"); }); },
+        {"unsupported region", [](CRadioSimulator &s) { s.WithRadio([](CSimRadio &r) { r.SetModel("ZVD41630"); }); },
          "The CPS does not support this radio model."},
-        {"another region", [](CRadioSimulator &s) { s.WithRadio([](CSimRadio &r) { r.SetModel("ZRD41620"); }); },
+        {"another region", [](CRadioSimulator &s) { s.WithRadio([](CSimRadio &r) { r.SetModel("ZVD41620"); }); },
          "The radio being programmed does not match the model in the current profile."},
         {"newer codeplug", [](CRadioSimulator &s) { s.WithRadio([](CSimRadio &r) { r.SetCodeplug('P', 4); }); },
          "Codeplug version of CPS and radio are incompatible! Please update your CPS."},
@@ -249,10 +250,101 @@ TEST_F(TransferCommandsTest, WriteChecksRefuseWithTheirTextsAndWriteNothing)
     }
 }
 
+// A radio takes profiles of its own band only: every template written into a
+// radio that is the template's model in every other respect but of the
+// other band is refused before anything is sent, and taken by the radio of
+// its own band.
+TEST_F(TransferCommandsTest, EveryTemplateIsRefusedByARadioOfTheOtherBand)
+{
+    const QString kBand = QStringLiteral("Invalid frequency: This frequency is not supported by this radio.");
+    QDir folder(StagedInstallation() + QStringLiteral("/profiletemplate"));
+    const QStringList templates = folder.entryList({QStringLiteral("*.ra9")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(templates.size(), 6);
+    for (const QString &name : templates) {
+        const VirtualCP source = TemplateImage(folder.filePath(name));
+        const QByteArray model = source.Model();
+        ASSERT_EQ(model.size(), 8) << name.toStdString();
+        const bool vhf = name.contains(QStringLiteral(" VHF "));
+        ASSERT_EQ(model[1], vhf ? 'V' : 'U') << "the template's model code names its band: " << name.toStdString();
+        ASSERT_EQ(model[3], vhf ? '4' : '5') << name.toStdString();
+        for (const bool sameBand : {false, true}) {
+            SCOPED_TRACE(name.toStdString() + (sameBand ? " into a radio of its band" : " into a radio of the other band"));
+            QByteArray radioModel = model;
+            if (!sameBand) {
+                radioModel[1] = vhf ? 'U' : 'V';
+                radioModel[3] = vhf ? '5' : '4';
+            }
+            sim.WithRadio([&](CSimRadio &radio) {
+                radio.LoadImage(source);
+                radio.SetModel(radioModel);
+            });
+            const CSimMemory before = sim.Memory();
+            sim.ClearLog();
+            const Result write = Cli({QStringLiteral("write"), folder.filePath(name), QStringLiteral("--yes")});
+            if (sameBand) {
+                EXPECT_EQ(write.status, 0) << write.err.toStdString();
+                EXPECT_GT(Writes(), 0);
+                continue;
+            }
+            EXPECT_EQ(write.status, 1);
+            EXPECT_TRUE(write.err.contains(kBand)) << write.err.toStdString();
+            EXPECT_EQ(Writes(), 0);
+            EXPECT_TRUE(sim.Memory() == before);
+            for (const SimLogEntry &entry : sim.Log())
+                EXPECT_NE(entry.kind, SimRequestKind::SessionStart) << "refused before the session";
+        }
+    }
+}
+
+// A memory answer with fewer bytes than asked for is a bad answer: the read
+// fails and makes no profile and no backup, and a write whose backup read
+// gets one writes nothing.
+TEST_F(TransferCommandsTest, AShortMemoryAnswerFailsTheReadAndTheBackupBeforeAWrite)
+{
+    const QString profile = ReadProfile(QStringLiteral("good.ra9"));
+    const QString backups = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/tarncps/backups");
+    const auto backupFiles = [&backups] {
+        QStringList files;
+        QDirIterator it(backups, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        return files;
+    };
+    const QStringList kept = backupFiles();
+    const QString output = Path(QStringLiteral("short.ra9"));
+    const QStringList commands[] = {
+        {QStringLiteral("read"), QStringLiteral("-o"), output},
+        {QStringLiteral("write"), profile},
+    };
+    for (const QStringList &command : commands) {
+        SCOPED_TRACE(command.first().toStdString());
+        // The 15th request is the first read of the settings block: its answer
+        // carries one of the 32 bytes asked for.
+        sim.ClearLog();
+        const int served = sim.RequestCount();
+        SimFaults faults;
+        faults.answers[served + 15] = QByteArray::fromHex("50FF800005010000007A");
+        sim.SetFaults(faults);
+        const Result run = Cli(command);
+        const QList<SimLogEntry> log = sim.Log();
+        const auto shortened = std::find_if(log.begin(), log.end(),
+                                            [served](const SimLogEntry &e) { return e.number == served + 15; });
+        ASSERT_NE(shortened, log.end());
+        EXPECT_EQ(shortened->kind, SimRequestKind::ReadMemory);
+        EXPECT_EQ(shortened->address, kSettingsBlock);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains(QLatin1String(kCommunicationError))) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(output));
+        EXPECT_EQ(backupFiles(), kept);
+        EXPECT_EQ(Writes(), 0);
+        sim.SetFaults({});
+    }
+}
+
 TEST_F(TransferCommandsTest, TierQuestionWritesOnlyWhenAnsweredYes)
 {
     const QString profile = ReadProfile();
-    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZRD40410"); });
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZUD50410"); });
     const QString question = QStringLiteral("When converting from high-tier radio to low-tier radio");
 
     sim.ClearLog();
@@ -409,7 +501,7 @@ TEST_F(TransferCommandsTest, ReadAndWriteKeepBackupsThatBackupsListsNewestFirst)
     const QStringList fields = firstLines[0].split(QLatin1Char('\t'));
     ASSERT_EQ(fields.size(), 5);
     const QString serial = fields[0];
-    EXPECT_EQ(fields[1], QStringLiteral("ZRD41610"));
+    EXPECT_EQ(fields[1], QStringLiteral("ZUD51610"));
     EXPECT_TRUE(fields[3].startsWith(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/tarncps/backups/") + serial));
     EXPECT_TRUE(QFileInfo::exists(fields[3]) && QFileInfo::exists(fields[4]));
 

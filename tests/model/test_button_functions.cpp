@@ -27,9 +27,9 @@ constexpr std::array<int, kButtonCount> kCallToneOnA = {7, 4, 3, 9, 10};
 
 INSTANTIATE_TEST_SUITE_P(
     Models, ButtonDefaultsByModel,
-    ::testing::Values(DefaultsCase{"ZRD51610", kPresetsOnAAndB}, DefaultsCase{"ZRD41620", kPresetsOnAAndB},
+    ::testing::Values(DefaultsCase{"ZUD51610", kPresetsOnAAndB}, DefaultsCase{"ZVD41620", kPresetsOnAAndB},
                       DefaultsCase{"ZRX4", kPresetsOnAAndB},       // any third character but "R"
-                      DefaultsCase{"ZRR50420", kCallToneOnA}, DefaultsCase{"ZRR50470", kCallToneOnA},
+                      DefaultsCase{"ZUR50420", kCallToneOnA}, DefaultsCase{"ZUR50470", kCallToneOnA},
                       DefaultsCase{"ZRD61610", kCallToneOnA},      // fourth character neither 4 nor 5
                       DefaultsCase{"ZRr5", kPresetsOnAAndB},       // letter case counts
                       DefaultsCase{"ZRD", kCallToneOnA}, DefaultsCase{"", kCallToneOnA}));

@@ -2,6 +2,7 @@
 // behaviour where no rule-script hook is attached.
 
 #include "model/DataItem.h"
+#include "model/ModelCode.h"
 #include "model/ProfileFile.h"
 #include "model/RadioDataModel.h"
 #include "settings/AppContext.h"
@@ -112,6 +113,61 @@ TEST_F(DataModelTest, EveryTemplateLoadsAndKeepsEveryValueThroughSaveAndReload)
     EXPECT_TRUE(sink.texts.isEmpty()) << sink.texts.join(QLatin1Char('\n')).toStdString();
 }
 
+// The second character of a model code names the radio's band. A code of
+// the earlier family prefix "ZR" names none; it gets the letter of the band
+// the profile's limits give, and any other code is kept as it is.
+TEST(ModelCode, TheEarlierFamilyPrefixGetsTheBandLetterOfTheLimits)
+{
+    const struct
+    {
+        const char *model;
+        quint32 start, end;
+        const char *expected;
+    } cases[] = {
+        {"ZRD41620", 136000000, 174000000, "ZVD41620"},
+        {"ZRR50470", 400000000, 470000000, "ZUR50470"},
+        {"ZRR50470", 450000000, 470000000, "ZUR50470"},
+        {"ZVD41620", 400000000, 470000000, "ZVD41620"}, // a band letter stays, even a wrong one
+        {"ZUD51610", 136000000, 174000000, "ZUD51610"},
+        {"ZRD41620", 300000000, 350000000, "ZRD41620"}, // limits in no band the family has
+        {"ZRD41620", 136000000, 470000000, "ZRD41620"}, // limits across both bands
+        {"ZRD41620", 174000000, 136000000, "ZRD41620"}, // limits the wrong way round
+        {"ZRD4162", 136000000, 174000000, "ZRD4162"},   // not a model code
+        {"", 136000000, 174000000, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << " " << c.start << "-" << c.end);
+        EXPECT_EQ(ModelCode::WithBandLetter(QLatin1String(c.model), c.start, c.end), QLatin1String(c.expected));
+    }
+}
+
+// A stored profile of the earlier prefix opens, holds the code with its band
+// letter, and is saved with it.
+TEST_F(DataModelTest, AStoredProfileOfTheEarlierPrefixOpensWithItsBandLetterAndIsSavedWithIt)
+{
+    const struct
+    {
+        const char *fixture;
+        const char *stored;
+        const char *loaded;
+    } cases[] = {
+        {"profile_v1_handheld.xml", "ZRR40410", "ZVR40410"},
+        {"profile_v2_handheld.xml", "ZRD51610", "ZUD51610"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fixture);
+        const QString original = Fixture(c.fixture);
+        ASSERT_TRUE(original.contains(QStringLiteral("model=\"%1\"").arg(QLatin1String(c.stored))));
+        CRadioDataModel model;
+        ASSERT_TRUE(model.LoadProfile(original, false));
+        CDataItem factory;
+        model.RootItem().GetChildByName(QStringLiteral("factory_setting"), factory);
+        EXPECT_EQ(factory.GetAttributeValue(QStringLiteral("model")).toString(), QLatin1String(c.loaded));
+        model.TakeOffDoc();
+        EXPECT_TRUE(model.OperationText().contains(QStringLiteral("model=\"%1\"").arg(QLatin1String(c.loaded))));
+    }
+}
+
 TEST_F(DataModelTest, VersionOneProfileGainsTheNewerFieldsAndLosesThemAgainOnSaving)
 {
     const QString original = Fixture("profile_v1_handheld.xml");
@@ -133,7 +189,9 @@ TEST_F(DataModelTest, VersionOneProfileGainsTheNewerFieldsAndLosesThemAgainOnSav
     EXPECT_EQ(Xml::Select(model.ProfileDocument(), QStringLiteral("//dfns:voice_prompts")).size(), 0u);
 
     model.TakeOffDoc();
-    EXPECT_EQ(Outline(model.OperationDocument()), Outline(original));
+    // Saved as it came, but for the band letter its model code gains.
+    EXPECT_EQ(Outline(model.OperationDocument()),
+              Outline(QString(original).replace(QStringLiteral("ZRR40410"), QStringLiteral("ZVR40410"))));
     // The profile being edited keeps its added fields after a save.
     EXPECT_TRUE(setting.HasAttribute(QStringLiteral("accessoryMicrophoneGain")));
 }
@@ -161,7 +219,8 @@ TEST_F(DataModelTest, VersionTwoProfileGainsOnlyTheVersionThreeFieldsAndKeepsIts
     EXPECT_EQ(added, (QStringList{QStringLiteral("disable_channel"), QStringLiteral("disable_channel_enable"),
                                   QStringLiteral("talkaround_scan"), QStringLiteral("talkaround_scan_enable")}));
     model.TakeOffDoc();
-    EXPECT_EQ(Outline(model.OperationDocument()), Outline(original));
+    EXPECT_EQ(Outline(model.OperationDocument()),
+              Outline(QString(original).replace(QStringLiteral("ZRD51610"), QStringLiteral("ZUD51610"))));
 }
 
 TEST_F(DataModelTest, SchemaViolationNamesTheLineAndTheColumnOfTheOffendingAttribute)

@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <vector>
@@ -38,8 +39,8 @@ void PrintTo(EditStatus status, std::ostream *out)
 
 namespace {
 
-const char *const kDisplay = "ZR4480 UHF 16CH Display (ZRD51610)"; // 16 channels on 20 of 32 frequencies
-const char *const kRotary = "ZR4400 UHF 4CH Rotary (ZRR50420)";    // no repeater operation, 4 of 4 channels
+const char *const kDisplay = "ZR4480 UHF 16CH Display (ZUD51610)"; // 16 channels on 20 of 32 frequencies
+const char *const kRotary = "ZR4400 UHF 4CH Rotary (ZUR50420)";    // no repeater operation, 4 of 4 channels
 
 QString Template(const char *name)
 {
@@ -266,10 +267,10 @@ TEST_F(ProfileDocumentTest, ARefusedProfileLeavesTheOpenDocumentAsItWas)
         QStringList shown;
     } cases[] = {
         {"region served by another product",
-         [&] { return EditedProfile(kDisplay, {{"model", 0, "ZRD51630"}}); },
+         [&] { return EditedProfile(kDisplay, {{"model", 0, "ZUD51630"}}); },
          {LoadString(Msg::ProfileRegionNotSupported) + QLatin1Char(' ')
           + FormatText(LoadString(Msg::PleaseUse), {QStringLiteral("Tarn QX Dealer Europe CPS")})}},
-        {"region nobody serves", [&] { return EditedProfile(kDisplay, {{"model", 0, "ZRD51655"}}); },
+        {"region nobody serves", [&] { return EditedProfile(kDisplay, {{"model", 0, "ZUD51655"}}); },
          Texts({Msg::ProfileRegionNotSupported})},
         {"newer codeplug version", [&] { return EditedProfile(kDisplay, {{"codeplug_version", 0, "4"}}); },
          Texts({Msg::ProfileCodeplugNewer})},
@@ -278,6 +279,37 @@ TEST_F(ProfileDocumentTest, ARefusedProfileLeavesTheOpenDocumentAsItWas)
         {"not a profile", [&] { return WriteFile(dir.filePath(QStringLiteral("broken.ra9")), "<TarnProfile><channels>"); },
          Texts({Msg::InvalidProfile})},
         {"missing file", [&] { return dir.filePath(QStringLiteral("missing.ra9")); }, {}},
+        // A profile beyond its own limits would be written into a radio that
+        // cannot hold it.
+        {"more channels than the model takes", [&] { return EditedProfile(kDisplay, {{"maxChannels", 0, "15"}}); },
+         {QStringLiteral("The profile holds 16 channels, but its model takes at most 15 (maxChannels).")}},
+        {"more channels in use than the model takes",
+         [&] { return EditedProfile(kDisplay, {{"numberChannels", 0, "17"}}); },
+         {QStringLiteral("The profile uses 17 channels (numberChannels), but its model takes at most 16 (maxChannels).")}},
+        {"more channels in use than it holds",
+         [&] { return EditedProfile(kDisplay, {{"maxChannels", 0, "19"}, {"numberChannels", 0, "18"}}); },
+         {QStringLiteral("The profile uses 18 channels (numberChannels), but it holds only 16.")}},
+        {"more frequencies than the model takes",
+         [&] { return EditedProfile(kDisplay, {{"max_valid_freqs", 0, "10"}}); },
+         {QStringLiteral("The profile holds 20 RF frequencies, but its model takes at most 10 (max_valid_freqs).")}},
+        // Looked at before it is opened: a named pipe would block until
+        // something writes into it, a device never ends.
+        {"named pipe",
+         [&] {
+             const QString path = dir.filePath(QStringLiteral("pipe.ra9"));
+             EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+             return path;
+         },
+         {dir.filePath(QStringLiteral("pipe.ra9")) + QStringLiteral(" is not a regular file: it is a named pipe")}},
+        {"device", [] { return QStringLiteral("/dev/zero"); },
+         {QStringLiteral("/dev/zero is not a regular file: it is a character device")}},
+        {"larger than any profile",
+         [&] {
+             QFile big(dir.filePath(QStringLiteral("big.ra9")));
+             EXPECT_TRUE(big.open(QIODevice::WriteOnly) && big.resize(kMaxTextFileBytes + 1));
+             return big.fileName();
+         },
+         {dir.filePath(QStringLiteral("big.ra9")) + QStringLiteral(" is too large to be a profile (more than 16 MiB)")}},
     };
     // An open, edited document: what the user would lose.
     const QString kept = EditedProfile(kRotary, {}, "kept.ra9");

@@ -22,7 +22,7 @@ namespace {
 // and of each channel and frequency entry.
 struct ProfileParts
 {
-    QString factory = QStringLiteral("codeplug_phase=\"R\" codeplug_version=\"3\" model=\"ZRD41610\"");
+    QString factory = QStringLiteral("codeplug_phase=\"R\" codeplug_version=\"3\" model=\"ZUD51610\"");
     QString limit = QStringLiteral("start_freq=\"400000000\" end_freq=\"470000000\"");
     QString setting = QStringLiteral("numberChannels=\"0\"");
     QStringList channels;
@@ -90,9 +90,9 @@ TEST_F(ProfileQueriesTest, DisplayAndRepeaterModelFollowTheModelCode)
         bool display;
         bool repeater;
     } cases[] = {
-        {"ZRD41610", true, false},  {"ZRd41610", true, false},  {"ZRR41610", false, false},
-        {"DDR41610", false, false}, {"ZRX41610", false, false}, {"ZRD41670", true, true},
-        {"ZRR54073", false, true},  {"ZRD41671", true, false},  {"ZRR41607", false, false},
+        {"ZUD51610", true, false},  {"ZRd41610", true, false},  {"ZVR41610", false, false},
+        {"DDR41610", false, false}, {"ZRX41610", false, false}, {"ZVD41670", true, true},
+        {"ZUR54073", false, true},  {"ZVD41671", true, false},  {"ZVR41607", false, false},
         {"ZRD4167", true, false},   {"ZR", false, false},       {"", false, false},
     };
     for (const auto &c : cases) {

@@ -19,9 +19,9 @@
 
 namespace {
 
-const char *const kDisplay = "ZR4480 UHF 16CH Display (ZRD51610)";  // 16 channels, 20 of 32 frequencies
-const char *const kRepeater = "ZR4400 UHF 4CH Repeater (ZRR50470)"; // receive and transmit edges 450-470 MHz
-const char *const kFixedPower = "ZR4400 UHF 4CH Rotary (ZRR50420)"; // no power selection, no customised codes
+const char *const kDisplay = "ZR4480 UHF 16CH Display (ZUD51610)";  // 16 channels, 20 of 32 frequencies
+const char *const kRepeater = "ZR4400 UHF 4CH Repeater (ZUR50470)"; // receive and transmit edges 450-470 MHz
+const char *const kFixedPower = "ZR4400 UHF 4CH Rotary (ZUR50420)"; // no power selection, no customised codes
 
 constexpr int kYes = 6;
 constexpr int kYesNoWarning = 0x34;

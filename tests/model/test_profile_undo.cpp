@@ -23,8 +23,8 @@
 
 namespace {
 
-const char *const kDisplay = "ZR4480 UHF 16CH Display (ZRD51610)"; // 16 channels on 20 of 32 frequencies
-const char *const kRotary = "ZR4400 UHF 4CH Rotary (ZRR50420)";    // 4 channels
+const char *const kDisplay = "ZR4480 UHF 16CH Display (ZUD51610)"; // 16 channels on 20 of 32 frequencies
+const char *const kRotary = "ZR4400 UHF 4CH Rotary (ZUR50420)";    // 4 channels
 
 QString Template(const char *name)
 {

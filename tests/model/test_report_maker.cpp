@@ -24,9 +24,9 @@
 namespace {
 
 const QStringList kTemplates = {
-    QStringLiteral("ZR4400 UHF 16CH Rotary (ZRR51610)"), QStringLiteral("ZR4400 UHF 4CH Repeater (ZRR50470)"),
-    QStringLiteral("ZR4400 UHF 4CH Rotary (ZRR50420)"),  QStringLiteral("ZR4400 VHF 4CH Rotary (ZRR40410)"),
-    QStringLiteral("ZR4480 UHF 16CH Display (ZRD51610)"), QStringLiteral("ZR4480 VHF 16CH Display (ZRD41620)"),
+    QStringLiteral("ZR4400 UHF 16CH Rotary (ZUR51610)"), QStringLiteral("ZR4400 UHF 4CH Repeater (ZUR50470)"),
+    QStringLiteral("ZR4400 UHF 4CH Rotary (ZUR50420)"),  QStringLiteral("ZR4400 VHF 4CH Rotary (ZVR40410)"),
+    QStringLiteral("ZR4480 UHF 16CH Display (ZUD51610)"), QStringLiteral("ZR4480 VHF 16CH Display (ZVD41620)"),
 };
 
 QString TemplatePath(const QString &name)
@@ -235,7 +235,7 @@ TEST_F(ReportTest, DetailedReportShowsTheCommonLimitsAsRanges)
     // The repeater template's receive range (450-470 MHz) differs from its
     // common limits (400-470 MHz).
     CProfileDocument document(prompt);
-    ASSERT_TRUE(document.NewFromTemplate(TemplatePath(QStringLiteral("ZR4400 UHF 4CH Repeater (ZRR50470)"))));
+    ASSERT_TRUE(document.NewFromTemplate(TemplatePath(QStringLiteral("ZR4400 UHF 4CH Repeater (ZUR50470)"))));
     const std::optional<QString> html = MakeReportText(ReportKind::Detailed, document.Root(), {}, prompt);
     ASSERT_TRUE(html);
     EXPECT_TRUE(html->contains(QStringLiteral("400.000000 - 470.000000")));
@@ -246,7 +246,7 @@ TEST_F(ReportTest, CustomisedCodesAreShownAsTheDealerTypesThem)
 {
     CAppContext::Instance().SetDecimalSeparator(QStringLiteral(","));
     CProfileDocument document(prompt);
-    ASSERT_TRUE(document.NewFromTemplate(TemplatePath(QStringLiteral("ZR4480 UHF 16CH Display (ZRD51610)"))));
+    ASSERT_TRUE(document.NewFromTemplate(TemplatePath(QStringLiteral("ZR4480 UHF 16CH Display (ZUD51610)"))));
     const CDataItem setting = document.Element(QStringLiteral("setting"));
     // Tones in tenths of a hertz, DPL codes as numbers shown in octal.
     const struct
@@ -278,7 +278,7 @@ TEST_F(ReportTest, CustomisedCodesAreShownAsTheDealerTypesThem)
 TEST_F(ReportTest, ChannelCodesBecomeTheirTextsAndZeroStays)
 {
     CProfileDocument document(prompt);
-    ASSERT_TRUE(document.NewFromTemplate(TemplatePath(QStringLiteral("ZR4400 UHF 4CH Rotary (ZRR50420)"))));
+    ASSERT_TRUE(document.NewFromTemplate(TemplatePath(QStringLiteral("ZR4400 UHF 4CH Rotary (ZUR50420)"))));
     ASSERT_TRUE(document.WriteAttribute(document.Channel(0), QStringLiteral("tx_code"), 5).Succeeded());
     XmlDocPtr copy = MakeReportCopy(document.Root());
     FillChannelCodeTexts(copy.get(), document.Root());
@@ -293,7 +293,7 @@ TEST_F(ReportTest, ChannelCodesBecomeTheirTextsAndZeroStays)
 TEST_F(ReportTest, TemplateProblemsShowTheirMessages)
 {
     CProfileDocument document(prompt);
-    ASSERT_TRUE(document.NewFromTemplate(TemplatePath(QStringLiteral("ZR4400 UHF 4CH Rotary (ZRR50420)"))));
+    ASSERT_TRUE(document.NewFromTemplate(TemplatePath(QStringLiteral("ZR4400 UHF 4CH Rotary (ZUR50420)"))));
     QTemporaryDir dir;
     const QString installation = CopyInstallation(dir.path());
     config.InstallMachineLevel(installation);
@@ -347,7 +347,7 @@ TEST_F(TransformSecurity, WritesAndLoadsFailAndLeaveNothing)
          QStringLiteral("<xsl:copy-of select=\"document('file://%1')\"/>").arg(local)},
     };
     CProfileDocument document(prompt);
-    ASSERT_TRUE(document.NewFromTemplate(TemplatePath(QStringLiteral("ZR4400 UHF 4CH Rotary (ZRR50420)"))));
+    ASSERT_TRUE(document.NewFromTemplate(TemplatePath(QStringLiteral("ZR4400 UHF 4CH Rotary (ZUR50420)"))));
     XmlDocPtr copy = MakeReportCopy(document.Root());
     for (const auto &row : rows) {
         try {
@@ -371,7 +371,7 @@ TEST_F(TransformSecurity, IncludesAndImportsAreRefused)
                                    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
                                    "<xsl:template name=\"t\">included</xsl:template></xsl:stylesheet>");
     CProfileDocument document(prompt);
-    ASSERT_TRUE(document.NewFromTemplate(TemplatePath(QStringLiteral("ZR4400 UHF 4CH Rotary (ZRR50420)"))));
+    ASSERT_TRUE(document.NewFromTemplate(TemplatePath(QStringLiteral("ZR4400 UHF 4CH Rotary (ZUR50420)"))));
     XmlDocPtr copy = MakeReportCopy(document.Root());
     for (const char *element : {"include", "import"}) {
         const QString text = QStringLiteral("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"

@@ -191,7 +191,7 @@ TEST_F(RuleFailureTest, ARefusedReloadLeavesTheOpenProfileWithItsOwnFields)
     config.InstallMachineLevel(StagedInstallation());
     CAppContext::Instance().Reset();
     ASSERT_TRUE(LoadInstallation());
-    const QString path = StagedInstallation() + QStringLiteral("/profiletemplate/ZR4480 UHF 16CH Display (ZRD51610).ra9");
+    const QString path = StagedInstallation() + QStringLiteral("/profiletemplate/ZR4480 UHF 16CH Display (ZUD51610).ra9");
     CRadioDataModel model;
     ASSERT_TRUE(model.LoadProfile(path, true));
     ASSERT_EQ(model.CodeplugVersion(), 3);

@@ -18,7 +18,7 @@ namespace {
 const QString kProfile = QStringLiteral(
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<TarnProfile xmlns=\"http://www.velmora.com/TarnCPS/DataProfile\">\n"
-    "  <factory_setting codeplug_version=\"3\" model=\"ZRD41610\"/>\n"
+    "  <factory_setting codeplug_version=\"3\" model=\"ZUD51610\"/>\n"
     "  <limit start_freq=\"400000000\" end_freq=\"470000000\" maxCodes=\"219\"/>\n"
     "  <setting numberChannels=\"0\" PLcode124=\"1318\" PLcode125=\"5\" PLcode127=\"0\" PLcode129=\"2541\""
     " PLcode214=\"83\" PLcode216=\"0\" PLcode219=\"511\"/>\n"

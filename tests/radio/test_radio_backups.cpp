@@ -29,7 +29,7 @@ const QDateTime kNow(QDate(2025, 6, 15), QTime(12, 0, 0));
 VirtualCP Radio(const QByteArray &serial, const QByteArray &modelCharacters = "ZRD")
 {
     QString text;
-    EXPECT_TRUE(LoadTextFile(StagedInstallation() + QStringLiteral("/profiletemplate/ZR4480 UHF 16CH Display (ZRD51610).ra9"),
+    EXPECT_TRUE(LoadTextFile(StagedInstallation() + QStringLiteral("/profiletemplate/ZR4480 UHF 16CH Display (ZUD51610).ra9"),
                              text));
     CRadioDataModel model;
     EXPECT_TRUE(model.LoadProfile(text, false));

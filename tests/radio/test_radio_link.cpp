@@ -470,30 +470,41 @@ TEST_F(RadioLinkTest, ARefusedPurgeIsTracedAndTheOperationGoesOn)
     EXPECT_EQ(sim.RequestCount(), 3);
 }
 
-// A memory answer with fewer bytes than asked for is taken; the rest of its
-// chunk reads as zeros and the block goes on after the whole chunk. One with
-// no data bytes fails the block.
-TEST_F(RadioLinkTest, AShortMemoryAnswerLeavesZerosInTheRestOfItsChunk)
+// A memory answer with fewer bytes than asked for fails the block like any
+// bad answer, without another request: the bytes it lacks are not the
+// radio's and must not be taken as its settings.
+TEST_F(RadioLinkTest, AShortMemoryAnswerFailsTheBlock)
 {
+    struct Case
+    {
+        const char *name;
+        int request; // the chunk answered: 1 at 0x10E18 (32 bytes), 2 at 0x10E38 (8 bytes)
+        QByteArray answer;
+    };
+    const Case cases[] = {
+        {"4 of 32 bytes", 1, Answer("FF 80 00 08 01 0E 18 D1 D2 D3 D4")},
+        {"31 of 32 bytes", 1, Answer("FF 80 00 23 01 0E 18" + QByteArray(31, char(0x33)).toHex())},
+        {"1 of 32 bytes", 1, Answer("FF 80 00 05 01 0E 18 7A")},
+        {"no data bytes", 1, Answer("FF 80 00 04 01 0E 18")},
+        {"7 of the last chunk's 8 bytes", 2, Answer("FF 80 00 0B 01 0E 38" + QByteArray(7, char(0x33)).toHex())},
+    };
     CRadioLink link;
     Open(link);
-    SimFaults faults;
-    faults.answers[1] = Answer("FF 80 00 08 01 0E 18 D1 D2 D3 D4");
-    sim.SetFaults(faults);
-    std::array<quint8, 40> block;
-    block.fill(0xEE);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ClearLog();
+        SimFaults faults;
+        faults.answers[sim.RequestCount() + c.request] = c.answer;
+        sim.SetFaults(faults);
+        std::array<quint8, 40> block{};
+        EXPECT_EQ(link.ReadBlock(40, 0x10E18, block), -1);
+        EXPECT_EQ(Served(SimRequestKind::ReadMemory).size(), c.request);
+    }
+    // The same block read whole once the radio answers in full.
+    sim.SetFaults({});
+    std::array<quint8, 40> block{};
     EXPECT_EQ(link.ReadBlock(40, 0x10E18, block), 40);
-    EXPECT_EQ(ToByteArray(std::span<const quint8>(block.data(), 4)), Hex("D1 D2 D3 D4"));
-    EXPECT_EQ(ToByteArray(std::span<const quint8>(block.data() + 4, 28)), QByteArray(28, 0));
-    EXPECT_EQ(ToByteArray(std::span<const quint8>(block.data() + 32, 8)), sim.ReadMemory(0x10E38, 8));
-    ASSERT_EQ(Served(SimRequestKind::ReadMemory).size(), 2);
-    EXPECT_EQ(Served(SimRequestKind::ReadMemory)[1].address, 0x10E38u);
-
-    faults.answers.clear();
-    faults.answers[3] = Answer("FF 80 00 04 01 0E 18");
-    sim.SetFaults(faults);
-    EXPECT_EQ(link.ReadBlock(40, 0x10E18, block), -1);
-    EXPECT_EQ(sim.RequestCount(), 3);
+    EXPECT_EQ(ToByteArray(block), sim.ReadMemory(0x10E18, 40));
 }
 
 TEST_F(RadioLinkTest, WriteBlockSendsChunksOf32InFramesOf40AndAddsTheAnswersDataBytes)

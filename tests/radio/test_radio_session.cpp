@@ -426,7 +426,7 @@ TEST_F(RadioSessionTest, ReadFillsEveryFieldOfTheBuiltInRadioInTwelvePlusOneChun
     const VirtualCP image = ReadBack();
     EXPECT_EQ(recorder.Progress(), (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 100}));
     EXPECT_EQ(recorder.Ends(), (QList<Message>{{kCompleted, 0}}));
-    EXPECT_EQ(image.Model(), QByteArray("ZRD41610"));
+    EXPECT_EQ(image.Model(), QByteArray("ZUD51610"));
     EXPECT_EQ(image.Get(VC::kSerial), QByteArray("123ABC4567"));
     EXPECT_EQ(image.Get(VC::kSynthBaseIntPart), 400u);
     EXPECT_EQ(image.Get(VC::kMaxChannels), 16);
@@ -595,10 +595,10 @@ TEST_F(RadioSessionTemplateTest, SimulatorProgramPlaysARadioFromAnImageOrAProfil
 {
     sim.Stop(); // the program serves the folder's cable
     QDir folder(StagedInstallation() + QStringLiteral("/profiletemplate"));
-    const QString profile = folder.filePath(QStringLiteral("ZR4400 VHF 4CH Rotary (ZRR40410).ra9"));
+    const QString profile = folder.filePath(QStringLiteral("ZR4400 VHF 4CH Rotary (ZVR40410).ra9"));
     const auto images = TemplateImages("R17");
     const auto it = std::find_if(images.begin(), images.end(),
-                                 [](const auto &entry) { return entry.first.contains(QStringLiteral("ZRR40410")); });
+                                 [](const auto &entry) { return entry.first.contains(QStringLiteral("ZVR40410")); });
     ASSERT_NE(it, images.end());
     QTemporaryDir files;
     const QString imageFile = WriteFile(files.filePath(QStringLiteral("radio.bin")), it->second.Save());

@@ -90,9 +90,9 @@ const QString kPrompt = QStringLiteral("password");
 
 // ---- identity records ----
 
-// A radio of the model ("ZRD51610": characters, then five digits), firmware
+// A radio of the model ("ZUD51610": characters, then five digits), firmware
 // R17, codeplug R3, no password, clone class 1, codes up to 219.
-CRadioIdentity Radio(const char *model = "ZRD51610")
+CRadioIdentity Radio(const char *model = "ZUD51610")
 {
     CRadioIdentity radio;
     for (int i = 0; i < 3; ++i)
@@ -265,10 +265,10 @@ TEST_F(TransferChecksTest, WriteChecksStopAtTheFirstMismatchWithItsMessage)
         {"matching radio", same, anyRadio, {}},
         {"model ends in 10, radio region 20", same, [](CRadioIdentity &r) { r.modelDigits[3] = 2; }, kModelRegion},
         {"model ends in 12, radio region bytes 1 and 2",
-         [](QString t) { return WithAttribute(t, QStringLiteral("model"), QStringLiteral("ZRD51612")); },
+         [](QString t) { return WithAttribute(t, QStringLiteral("model"), QStringLiteral("ZUD51612")); },
          [](CRadioIdentity &r) { r.modelDigits = {5, 1, 6, 1, 2}; }, {}},
         {"model ends in 21, radio region bytes 1 and 2",
-         [](QString t) { return WithAttribute(t, QStringLiteral("model"), QStringLiteral("ZRD51621")); },
+         [](QString t) { return WithAttribute(t, QStringLiteral("model"), QStringLiteral("ZUD51621")); },
          [](CRadioIdentity &r) { r.modelDigits = {5, 1, 6, 1, 2}; }, kModelRegion},
         {"radio codeplug newer", same, [](CRadioIdentity &r) { r.codeplugVersion = 4; }, kCodeplugNewer},
         {"clone class differs", same, [](CRadioIdentity &r) { r.serialCloneCompatibility = 2; }, kClone},
@@ -298,7 +298,7 @@ TEST_F(TransferChecksTest, WriteChecksStopAtTheFirstMismatchWithItsMessage)
         {"model character 2 before codes", code(3, "rx_code", "150"),
          [](CRadioIdentity &r) { r.modelCharacters[1] = 'V'; r.maxCode = 122; }, kBand},
     };
-    const QString base = TemplateText(QStringLiteral("ZRD51610"));
+    const QString base = TemplateText(QStringLiteral("ZUD51610"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const auto model = Load(c.profile(base));
@@ -327,17 +327,17 @@ TEST_F(TransferChecksTest, TierAndDisplayConversionAskOnceAndClearWhatTheRadioLa
         bool buttonsCleared;          // entries 5, 8 and 9
     };
     const Case cases[] = {
-        {"same tier, both rotary", "ZRR51610", "ZRR51610", {}, 0, true, 0, 0, false},
-        {"radio of a higher tier", "ZRR50410", "ZRR51610", {}, 0, true, 0, 0, false},
-        {"16 to 8, Yes", "ZRR51610", "ZRR50810", {IDYES}, 1, true, 8, 16, false},
-        {"16 to 8, No", "ZRR51610", "ZRR50810", {IDNO}, 1, false, 0, 0, false},
-        {"20 to 4 clears up to slot 18", "ZRR52010", "ZRR50410", {IDYES}, 1, true, 4, 19, false},
-        {"display to rotary, Yes", "ZRD51610", "ZRR51610", {IDYES}, 1, true, 0, 0, true},
-        {"display to rotary, No", "ZRD51610", "ZRR51610", {IDNO}, 1, false, 0, 0, false},
-        {"display to rotary of a lower tier: one question", "ZRD51610", "ZRR50810", {IDYES}, 1, true, 8, 16, true},
-        {"rotary to display", "ZRR51610", "ZRD51610", {}, 0, true, 0, 0, false},
-        {"display to display", "ZRD51610", "ZRD51610", {}, 0, true, 0, 0, false},
-        {"only an upper-case R is rotary", "ZRD51610", "ZRr51610", {}, 0, true, 0, 0, false},
+        {"same tier, both rotary", "ZUR51610", "ZUR51610", {}, 0, true, 0, 0, false},
+        {"radio of a higher tier", "ZUR50410", "ZUR51610", {}, 0, true, 0, 0, false},
+        {"16 to 8, Yes", "ZUR51610", "ZUR50810", {IDYES}, 1, true, 8, 16, false},
+        {"16 to 8, No", "ZUR51610", "ZUR50810", {IDNO}, 1, false, 0, 0, false},
+        {"20 to 4 clears up to slot 18", "ZUR52010", "ZUR50410", {IDYES}, 1, true, 4, 19, false},
+        {"display to rotary, Yes", "ZUD51610", "ZUR51610", {IDYES}, 1, true, 0, 0, true},
+        {"display to rotary, No", "ZUD51610", "ZUR51610", {IDNO}, 1, false, 0, 0, false},
+        {"display to rotary of a lower tier: one question", "ZUD51610", "ZUR50810", {IDYES}, 1, true, 8, 16, true},
+        {"rotary to display", "ZUR51610", "ZUD51610", {}, 0, true, 0, 0, false},
+        {"display to display", "ZUD51610", "ZUD51610", {}, 0, true, 0, 0, false},
+        {"only an upper-case R is rotary", "ZUD51610", "ZRr51610", {}, 0, true, 0, 0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,13 +378,13 @@ TEST_F(TransferChecksTest, TierConversionCutsChannelCountAndPresets)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.numberChannels) << " channels, presets " << int(c.preset1) << ", "
                                         << int(c.preset2));
-        VirtualCP image = ModelImage("ZRR51610");
+        VirtualCP image = ModelImage("ZUR51610");
         image.Set(CP::kNumberChannels, c.numberChannels);
         image.SetPresetChannel(0, c.preset1);
         image.SetPresetChannel(1, c.preset2);
         RecordingDialogs asked;
         asked.answers = {IDYES};
-        ASSERT_TRUE(ConvertTier(image, Radio("ZRR50810"), asked));
+        ASSERT_TRUE(ConvertTier(image, Radio("ZUR50810"), asked));
         EXPECT_EQ(image.Get(CP::kNumberChannels), c.expectedChannels);
         EXPECT_EQ(image.PresetChannel(0), c.expectedPreset1);
         EXPECT_EQ(image.PresetChannel(1), c.expectedPreset2);
@@ -393,12 +393,12 @@ TEST_F(TransferChecksTest, TierConversionCutsChannelCountAndPresets)
 
 TEST_F(TransferChecksTest, CodesBeyondTheRadioBecomeOneInEverySlotWithoutAQuestion)
 {
-    VirtualCP image = ModelImage("ZRR51610");
+    VirtualCP image = ModelImage("ZUR51610");
     for (int slot = 0; slot < CP::kChannelCount; ++slot) {
         image.Set(slot, CP::Channel::kRxCode, quint8(30 + slot)); // 30 ... 48
         image.Set(slot, CP::Channel::kTxCode, quint8(48 - slot)); // 48 ... 30
     }
-    CRadioIdentity radio = Radio("ZRR51610");
+    CRadioIdentity radio = Radio("ZUR51610");
     radio.maxCode = 38;
     ASSERT_TRUE(ConvertTier(image, radio, dialogs));
     EXPECT_TRUE(dialogs.events.isEmpty());
@@ -505,7 +505,7 @@ TEST_F(TransferChecksTest, StampCopiesFirmwareAndModelAndLimitsMaxCodes)
 
 TEST_F(TransferChecksTest, LowerCodeplugWarningOnlyForAnOlderRadio)
 {
-    const auto model = Load(TemplateText(QStringLiteral("ZRD51610"))); // codeplug_version 3
+    const auto model = Load(TemplateText(QStringLiteral("ZUD51610"))); // codeplug_version 3
     for (const quint8 version : {0, 2, 3, 4}) {
         SCOPED_TRACE(int(version));
         RecordingDialogs shown;
@@ -545,7 +545,7 @@ TEST_F(TransferChecksTest, ReadChecksThenPasswordAndASecondReadAsksNoMore)
 
 TEST_F(TransferChecksTest, WriteBuildsTheImageFromACleanStartAndStampsIt)
 {
-    const auto model = Load(TemplateText(QStringLiteral("ZRD51610")));
+    const auto model = Load(TemplateText(QStringLiteral("ZUD51610")));
     CRadioIdentity radio = Radio();
     radio.firmwareVersion = '2';
     radio.firmwareRevision = '0';
@@ -586,8 +586,8 @@ TEST_F(TransferChecksTest, WriteStopsWithoutProfileAfterClearingTheImage)
 
 TEST_F(TransferChecksTest, WriteAsksTierThenPasswordThenWarnsOfTheOlderCodeplug)
 {
-    const auto model = Load(TemplateText(QStringLiteral("ZRD51610")));
-    CRadioIdentity radio = WithPassword(Radio("ZRR50410"), "12");
+    const auto model = Load(TemplateText(QStringLiteral("ZUD51610")));
+    CRadioIdentity radio = WithPassword(Radio("ZUR50410"), "12");
     radio.codeplugVersion = 2;
     dialogs.answers = {IDYES};
     dialogs.passwords = {QStringLiteral("12")};
@@ -598,7 +598,7 @@ TEST_F(TransferChecksTest, WriteAsksTierThenPasswordThenWarnsOfTheOlderCodeplug)
     EXPECT_EQ(remembered.Text(), QStringLiteral("12"));
 
     // Converted to the rotary four-channel radio and stamped with it.
-    EXPECT_EQ(image.Model(), QByteArray("ZRR50410"));
+    EXPECT_EQ(image.Model(), QByteArray("ZUR50410"));
     EXPECT_EQ(image.Get(CP::kNumberChannels), 4);
     for (int slot = 4; slot < 16; ++slot)
         EXPECT_EQ(SlotBytes(image, slot), QByteArray(CP::kChannelRecordSize, '\0')) << "slot " << slot;
@@ -611,8 +611,8 @@ TEST_F(TransferChecksTest, WriteAsksTierThenPasswordThenWarnsOfTheOlderCodeplug)
 
 TEST_F(TransferChecksTest, WriteDeclinedOrRefusedStopsBeforeThePassword)
 {
-    const QString base = TemplateText(QStringLiteral("ZRD51610"));
-    const CRadioIdentity radio = WithPassword(Radio("ZRR51610"), "12");
+    const QString base = TemplateText(QStringLiteral("ZUD51610"));
+    const CRadioIdentity radio = WithPassword(Radio("ZUR51610"), "12");
 
     const auto model = Load(base);
     dialogs.answers = {IDNO};
@@ -631,9 +631,9 @@ TEST_F(TransferChecksTest, WriteDeclinedOrRefusedStopsBeforeThePassword)
 TEST_F(TransferChecksTest, WriteCodesAboveASmallRadioBecomeOneAndMaxCodesFollowsTheRadio)
 {
     // The rotary model has no repeater: its transmit code follows the receive code.
-    const auto model = Load(WithAttribute(TemplateText(QStringLiteral("ZRR51610")), QStringLiteral("rx_code"),
+    const auto model = Load(WithAttribute(TemplateText(QStringLiteral("ZUR51610")), QStringLiteral("rx_code"),
                                           QStringLiteral("150"), 2));
-    CRadioIdentity radio = Radio("ZRR51610");
+    CRadioIdentity radio = Radio("ZUR51610");
     radio.maxCode = 38;
     VirtualCP image;
     ASSERT_TRUE(CompleteIdentifyForWrite(radio, model.get(), image, remembered, dialogs).proceed);
@@ -645,7 +645,7 @@ TEST_F(TransferChecksTest, WriteCodesAboveASmallRadioBecomeOneAndMaxCodesFollows
 
 TEST_F(TransferChecksTest, WriteTurnsADataModelErrorIntoAStop)
 {
-    const auto model = Load(TemplateText(QStringLiteral("ZRD51610")));
+    const auto model = Load(TemplateText(QStringLiteral("ZUD51610")));
     CDataItem factory;
     model->RootItem().GetChildByName(QStringLiteral("factory_setting"), factory);
     xmlUnsetProp(factory.Node(), reinterpret_cast<const xmlChar *>("serial_clone_compatibility"));
@@ -667,7 +667,7 @@ protected:
     {
         TransferChecksTest::SetUp();
         // What a read of a display radio would give.
-        const auto source = Load(TemplateText(QStringLiteral("ZRD51610")));
+        const auto source = Load(TemplateText(QStringLiteral("ZUD51610")));
         GetVirtualCPData(*source, readImage, Radio());
         readImage.Set(3, CP::Channel::kName, QByteArrayView("RADIO"));
     }
@@ -718,15 +718,15 @@ TEST_F(AfterReadTest, NewOrReplacedProfileHoldsTheRadiosData)
 {
     const auto made = NewProfileFromImage(readImage, dialogs);
     ASSERT_TRUE(made);
-    EXPECT_EQ(ProfileModel(*made), QStringLiteral("ZRD51610"));
+    EXPECT_EQ(ProfileModel(*made), QStringLiteral("ZUD51610"));
     CDataItem channels, channel;
     made->RootItem().GetChildByName(QStringLiteral("channels"), channels);
     channels.GetChildByIndex(3, channel);
     EXPECT_EQ(channel.GetAttributeValue(QStringLiteral("name")).toString(), QStringLiteral("RADIO"));
 
-    const auto active = Load(TemplateText(QStringLiteral("ZRR50420")));
+    const auto active = Load(TemplateText(QStringLiteral("ZUR50420")));
     ASSERT_TRUE(ReplaceProfileFromImage(*active, readImage, dialogs));
-    EXPECT_EQ(ProfileModel(*active), QStringLiteral("ZRD51610"));
+    EXPECT_EQ(ProfileModel(*active), QStringLiteral("ZUD51610"));
     active->RootItem().GetChildByName(QStringLiteral("channels"), channels);
     EXPECT_EQ(channels.GetChildCount(), 16);
     EXPECT_TRUE(dialogs.events.isEmpty());
@@ -737,9 +737,9 @@ TEST_F(AfterReadTest, RefusedImageMakesNoProfile)
     VirtualCP image = readImage;
     image.Set(CP::kSerial, QByteArrayView("12XABC4567"));
     EXPECT_FALSE(NewProfileFromImage(image, dialogs));
-    const auto active = Load(TemplateText(QStringLiteral("ZRR50420")));
+    const auto active = Load(TemplateText(QStringLiteral("ZUR50420")));
     EXPECT_FALSE(ReplaceProfileFromImage(*active, image, dialogs));
-    EXPECT_EQ(ProfileModel(*active), QStringLiteral("ZRR50420"));
+    EXPECT_EQ(ProfileModel(*active), QStringLiteral("ZUR50420"));
     // A new profile's messages go to the prompt handed in, the open one's to
     // the prompt its model was made with.
     EXPECT_EQ(dialogs.events, QStringList{Show(QStringLiteral("Invalid serial number"))});

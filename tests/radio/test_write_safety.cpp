@@ -158,7 +158,7 @@ TEST_F(WriteSafetyTest, WriteKeepsTheRadiosContentsThenWritesThenReadsItBackEach
     const QList<RadioBackup> listed = runner->Backups().List(QString::fromLatin1(before.GetString(VC::kSerial)));
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed[0].profilePath, outcome.backup->profilePath);
-    EXPECT_EQ(listed[0].model, QStringLiteral("ZRD41610"));
+    EXPECT_EQ(listed[0].model, QStringLiteral("ZUD51610"));
 
     // Every range stored is read back after the last store.
     const int lastStore = PlaceOf([&](const SimLogEntry &e) { return e.kind == SimRequestKind::SetFrequencyCount; });

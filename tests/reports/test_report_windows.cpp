@@ -28,8 +28,8 @@
 
 namespace {
 
-const QString kDisplay = QStringLiteral("ZR4480 UHF 16CH Display (ZRD51610)");
-const QString kRotary = QStringLiteral("ZR4400 UHF 4CH Rotary (ZRR50420)");
+const QString kDisplay = QStringLiteral("ZR4480 UHF 16CH Display (ZUD51610)");
+const QString kRotary = QStringLiteral("ZR4400 UHF 4CH Rotary (ZUR50420)");
 
 QByteArray Contents(const QString &path)
 {

@@ -14,6 +14,8 @@ line, and looks at it the way a screen reader does, over AT-SPI:
   Connected" once a simulated radio appears on a virtual cable, which also
   enables the Read button;
 - every toolbar button has its name;
+- a second start hands over a profile the running copy refuses: the copy
+  shows its message box, and once the box is closed it runs on;
 
 then closes it as a user would, with File > Exit, and expects exit status 0
 within a few seconds and the window geometry saved on the way out.
@@ -34,7 +36,7 @@ import xml.etree.ElementTree as ElementTree
 
 SKIPPED = 77
 APP_NAME = "ZR4400 & ZR4480 Distributor CPS"
-TEMPLATE = "ZR4480 UHF 16CH Display (ZRD51610).ra9"
+TEMPLATE = "ZR4480 UHF 16CH Display (ZUD51610).ra9"
 TOOLBAR = ["New", "Open", "Save", "Undo", "Redo", "Add", "Delete", "Cut", "Copy", "Paste", "Read", "Write", "Report",
            "About"]
 FIXED_NODES = ["ZR4400 & ZR4480 Distributor", "General Settings", "Audio Settings", "Buttons", "RF Frequency",
@@ -221,6 +223,8 @@ class Smoke:
                       lambda: read.getState().contains(self.pyatspi.STATE_SENSITIVE), CABLE_TIMEOUT_S)
         print("status bar: the cable pane follows the simulated radio; Read is enabled")
 
+        self.check_second_start_with_message(app, frame, title)
+
         started = time.monotonic()
         answer = self.close_through_file_exit(frame)
         try:
@@ -234,6 +238,46 @@ class Smoke:
         settings = os.path.join(self.config_home, USER_CONFIG)
         if not os.path.isfile(settings) or "WindowGeometry" not in open(settings, encoding="utf-8").read():
             raise Failure("the window geometry was not saved on the way out (%s)" % settings)
+
+    def check_second_start_with_message(self, app, frame, title):
+        # A second start hands over a profile that the running copy refuses
+        # with a message box; closing the box leaves the copy running with
+        # its window as it was.
+        cli = os.path.join(self.prefix, "bin", "tarncps-cli")
+        decoded = subprocess.run([cli, "decode", self.template], env=self.env, capture_output=True, timeout=20)
+        text = decoded.stdout.decode("utf-8")
+        model = text.split('model="', 1)[1].split('"', 1)[0]
+        refused_xml = os.path.join(self.work, "region.xml")
+        refused = os.path.join(self.work, "region.ra9")
+        with open(refused_xml, "w", encoding="utf-8") as out:
+            out.write(text.replace('model="%s"' % model, 'model="%s30"' % model[:6]))
+        subprocess.run([cli, "encode", refused_xml, "-o", refused], env=self.env, check=True, capture_output=True,
+                       timeout=20)
+        second = subprocess.run([os.path.join(self.prefix, "bin", "tarncps"), refused], env=self.env,
+                                capture_output=True, timeout=START_TIMEOUT_S)
+        if second.returncode != 0:
+            raise Failure("the second start ended with status %d: %s"
+                          % (second.returncode, second.stderr.decode(errors="replace")))
+
+        def message_box():
+            for node in self.descendants(app):
+                if node.getRoleName() in ("alert", "dialog") and node.name == APP_NAME:
+                    buttons = [b for b in self.descendants(node) if b.getRoleName() == "push button"]
+                    if buttons:
+                        return node, buttons[0]
+            return None
+        box, ok = self.wait_for("the running copy's message about the handed-over file", message_box, START_TIMEOUT_S)
+        texts = [node.name for node in self.descendants(box) if node.getRoleName() == "label" and node.name]
+        if not any("region" in text for text in texts):
+            raise Failure("the message box does not tell about the region: %s" % texts)
+        ok.queryAction().doAction(0)
+        self.wait_for("the message box to close", lambda: message_box() is None, START_TIMEOUT_S)
+        time.sleep(1)
+        if self.program.poll() is not None:
+            raise Failure("the running copy ended (status %d) once the message was closed" % self.program.returncode)
+        self.wait_for("the main window titled %r after the message" % title,
+                      lambda: self.find_all(app, "frame", title), START_TIMEOUT_S)
+        print("second start: the refused file's message shown and closed; the running copy goes on")
 
     def check_x_window(self, title):
         # The X server's own view: the top-level window with this name is

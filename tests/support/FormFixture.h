@@ -27,8 +27,8 @@
 
 namespace FormTest {
 
-inline const char *const kDisplay = "ZR4480 UHF 16CH Display (ZRD51610)"; // 16 channels, 20 frequencies
-inline const char *const kRotary = "ZR4400 UHF 4CH Rotary (ZRR50420)";    // 4 channels
+inline const char *const kDisplay = "ZR4480 UHF 16CH Display (ZUD51610)"; // 16 channels, 20 frequencies
+inline const char *const kRotary = "ZR4400 UHF 4CH Rotary (ZUR50420)";    // 4 channels
 
 inline QString Template(const char *name)
 {

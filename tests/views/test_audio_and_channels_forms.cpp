@@ -1,6 +1,6 @@
 // The audio settings form and the channels overview driven as a dealer
 // drives them: made by the form factory over a profile opened from a display
-// (ZRD51610) or a rotary (ZRR50420) template, with the installed rule script
+// (ZUD51610) or a rotary (ZUR50420) template, with the installed rule script
 // deciding; lists are chosen from their pop-ups, check boxes and buttons
 // clicked. What is checked is what the user sees (texts, shown rows and where
 // they sit, enabled states, messages, what a screen reader names) and what
@@ -44,8 +44,8 @@
 
 namespace {
 
-const char *const kDisplay = "ZR4480 UHF 16CH Display (ZRD51610)"; // 16 of 16 channels, no voice chip
-const char *const kRotary = "ZR4400 UHF 4CH Rotary (ZRR50420)";    // 4 of 4 channels, no iVOX
+const char *const kDisplay = "ZR4480 UHF 16CH Display (ZUD51610)"; // 16 of 16 channels, no voice chip
+const char *const kRotary = "ZR4400 UHF 4CH Rotary (ZUR50420)";    // 4 of 4 channels, no iVOX
 
 QString Template(const char *name)
 {

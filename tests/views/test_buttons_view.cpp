@@ -16,7 +16,7 @@ using namespace FormTest;
 
 namespace {
 
-const char *const kRepeater = "ZR4400 UHF 4CH Repeater (ZRR50470)"; // 4 channels, no keypad lock
+const char *const kRepeater = "ZR4400 UHF 4CH Repeater (ZUR50470)"; // 4 channels, no keypad lock
 
 // The button lists: side button 1, side button 2, A, B, C.
 constexpr int kButtonLists[] = {1001, 1002, 1003, 1005, 1006};

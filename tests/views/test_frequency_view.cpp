@@ -396,6 +396,68 @@ TEST_F(FrequencyViewTest, EditingAFrequencyChannelsUseAsksFirst)
     }
 }
 
+// The row the entry fields show is the row highlighted and the row Save
+// changes, however it was chosen: Ctrl with an arrow key moves the keyboard's
+// row without selecting it, Ctrl+click adds a row to the selection or takes
+// one out.
+TEST_F(FrequencyViewTest, SaveEditsTheRowTheEntryFieldsShow)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void()> choose;
+        int edited;
+    } cases[] = {
+        {"row 4 clicked, Ctrl+Down", [this] {
+             ClickRow(3);
+             QTest::keyClick(List(), Qt::Key_Down, Qt::ControlModifier);
+         }, 3},
+        {"row 4 clicked, Down twice", [this] {
+             ClickRow(3);
+             QTest::keyClick(List(), Qt::Key_Down);
+             QTest::keyClick(List(), Qt::Key_Down);
+         }, 5},
+        {"row 4 clicked, row 7 Ctrl+clicked", [this] {
+             ClickRow(3);
+             ClickRow(6, Qt::ControlModifier);
+         }, 6},
+        {"rows 4 and 7, row 7 Ctrl+clicked off again", [this] {
+             ClickRow(3);
+             ClickRow(6, Qt::ControlModifier);
+             ClickRow(6, Qt::ControlModifier);
+         }, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(kDisplay);
+        Show(FormKind::RFFrequency);
+        QStringList before;
+        for (int row = 0; row < FrequencyCount(); ++row)
+            before << Stored(row, "freq");
+        c.choose();
+        EXPECT_EQ(Entry()->text(), Row(c.edited)[1]) << "the fields show the row";
+        EXPECT_TRUE(SelectedRows().contains(c.edited)) << "the row shown is highlighted";
+
+        Click(EditButton());
+        EXPECT_EQ(SelectedRows(), QList<int>{c.edited}) << "the row edited is the only one highlighted";
+        EXPECT_EQ(Entry()->text(), Row(c.edited)[1]);
+        ClearEntry();
+        Type(QStringLiteral("461.1375"));
+        prompt.answer = IDYES; // the row may be used by a channel
+        Click(EditButton());
+        prompt.answer = IDOK;
+        Shown();
+        QStringList expected = before;
+        expected[c.edited] = QStringLiteral("461137500");
+        QStringList after;
+        for (int row = 0; row < FrequencyCount(); ++row)
+            after << Stored(row, "freq");
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(Row(c.edited)[1], QStringLiteral("461.137500"));
+        EXPECT_EQ(SelectedRows(), QList<int>{c.edited});
+    }
+}
+
 TEST_F(FrequencyViewTest, AnEditToAFrequencyAlreadyListedIsRefused)
 {
     Open(kDisplay);

@@ -21,7 +21,7 @@ using namespace FormTest;
 
 namespace {
 
-const char *const kRepeater = "ZR4400 UHF 4CH Repeater (ZRR50470)";
+const char *const kRepeater = "ZR4400 UHF 4CH Repeater (ZUR50470)";
 
 // The fields of the form by identifier.
 constexpr int kPassword = 1059;

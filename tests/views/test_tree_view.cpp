@@ -28,8 +28,8 @@
 
 namespace {
 
-const char *const kDisplay = "ZR4480 UHF 16CH Display (ZRD51610)"; // 16 of 16 channels, codes up to 219
-const char *const kRotary = "ZR4400 UHF 4CH Rotary (ZRR50420)";    // 4 of 4 channels, codes up to 122
+const char *const kDisplay = "ZR4480 UHF 16CH Display (ZUD51610)"; // 16 of 16 channels, codes up to 219
+const char *const kRotary = "ZR4400 UHF 4CH Rotary (ZUR50420)";    // 4 of 4 channels, codes up to 122
 
 QString Template(const char *name)
 {
@@ -139,10 +139,12 @@ protected:
 
     // Opens the profile and shows a built tree beside the form's stand-in,
     // the window active and the focus in the tree.
-    void ShowTree(const QString &path)
+    void ShowTree(const QString &path, const std::function<void()> &beforeBuilding = {})
     {
         window.reset();
         ASSERT_TRUE(doc.Open(path)) << qPrintable(Shown().join(QLatin1Char('\n')));
+        if (beforeBuilding)
+            beforeBuilding();
         window = std::make_unique<QWidget>();
         auto *layout = new QHBoxLayout(window.get());
         tree = new CTarnCPSTreeView(doc, window.get());
@@ -415,8 +417,12 @@ TEST_F(TreeViewTest, BuildingGivesWideBandFrequenciesTheirCompanderMode)
 TEST_F(TreeViewTest, AnErrorReadingTheProfileIsShownWithItsMessageAndTheTreeStaysUsable)
 {
     // Five channels counted, four present: the frequency check cannot read
-    // the fifth.
-    ShowTree(Profile(kRotary, {{"numberChannels", 0, "5"}}));
+    // the fifth. No profile file opens so, so the open profile is changed
+    // underneath.
+    ShowTree(Profile(kRotary), [this] {
+        xmlSetProp(doc.Element(QStringLiteral("setting")).Node(), reinterpret_cast<const xmlChar *>("numberChannels"),
+                   reinterpret_cast<const xmlChar *>("5"));
+    });
     EXPECT_EQ(Shown(), Texts({Msg::ProgrammingError108}));
     EXPECT_EQ(ChannelLabels(), TemplateNames(kRotary, 4));
     Click(ChannelNode(2));
