@@ -415,12 +415,14 @@ TEST_F(ProfileWindowsTest, ANamedPipeIsRefusedWhicheverWayItComes)
 {
     const QString pipe = dir.filePath(QStringLiteral("customer.ra9"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    // Should an open block after all, a writer ends it, late enough to show.
+    // Should an open block after all, a writer ends it every few seconds,
+    // late enough to show, so that the test fails rather than hangs.
     std::atomic<bool> finished{false};
     std::thread unblock([&] {
-        for (int i = 0; i < 100 && !finished; ++i)
+        for (int i = 1; !finished; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!finished) {
+            if (i % 60 != 0)
+                continue;
             const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0)
                 ::close(fd);
