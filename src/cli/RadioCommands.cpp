@@ -2,6 +2,7 @@
 // diagnostics: the diagnostic log for a bug report.
 
 #include "cli/Commands.h"
+#include "cli/Terminal.h"
 #include "radio/TransferRunner.h"
 #include "radio/TransferTraces.h"
 
@@ -38,7 +39,8 @@ std::optional<QStringList> CableLines(int *programmingCables)
     *programmingCables = 0;
     for (const CableListing &device : *devices) {
         *programmingCables += device.programmingCable ? 1 : 0;
-        lines << QStringLiteral("%1\t%2%3").arg(device.index).arg(device.description,
+        // A description comes from the device, or from a socket's name.
+        lines << QStringLiteral("%1\t%2%3").arg(device.index).arg(Escaped(device.description),
                                                                   device.programmingCable
                                                                       ? QStringLiteral("\t(programming cable)")
                                                                       : QString());

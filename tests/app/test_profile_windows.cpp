@@ -67,7 +67,7 @@ protected:
         CAppContext::Instance().Reset();
         ASSERT_TRUE(LoadInstallation());
         CAppContext::Instance().SetCurrentLanguage(QStringLiteral("English"));
-        frame = std::make_unique<CMainFrame>(nullptr, QStringLiteral("tarncps-test-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        frame = std::make_unique<CMainFrame>(nullptr, UniqueTestScope());
         frame->resize(1000, 700);
         frame->show();
         CTarnCPSDoc::SetSaveDialog([this](const QString &proposed) {
@@ -305,7 +305,7 @@ TEST_F(ProfileWindowsTest, ASecondStartHandsItsFileToTheRunningCopy)
 {
     const QString path = dir.filePath(QStringLiteral("handed.ra9"));
     ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZRR50420)"), path));
-    const QString name = QStringLiteral("tarncps-test-%1").arg(QCoreApplication::applicationPid());
+    const QString name = UniqueTestScope();
     CSecondStart server([this](const QString &file) { Documents().OpenDocumentFile(file); },
                         [] { return !QApplication::activeModalWidget(); }, name);
     ASSERT_TRUE(server.IsListening());

@@ -41,7 +41,7 @@ namespace {
 // that tests running side by side never share them.
 CTarnCPSApp::Options Options(int splashMilliseconds, bool showMainWindow)
 {
-    const QString own = QStringLiteral("tarncps-test-%1").arg(QCoreApplication::applicationPid());
+    const QString own = UniqueTestScope();
     return {splashMilliseconds, showMainWindow, own, own};
 }
 

@@ -18,7 +18,6 @@
 
 #include <csignal>
 #include <functional>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -79,9 +78,11 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         m_scope = qEnvironmentVariable("TARN_TEST_CABLE_SCOPE");
         if (m_scope.isEmpty()) {
-            static int serial = 0;
-            m_scope = QStringLiteral("tarncps-test-%1-%2").arg(::getpid()).arg(++serial);
+            m_scope = UniqueTestScope();
             m_ownsScope = true;
+        } else {
+            // The child meets its parent in the parent's runtime folder.
+            qputenv("XDG_RUNTIME_DIR", qgetenv("TARN_TEST_CABLE_RUNTIME"));
         }
         m_oldFolder = qgetenv("TARNCPS_VIRTUAL_CABLES");
         qputenv("TARNCPS_VIRTUAL_CABLES", m_folder.path().toUtf8());
@@ -97,10 +98,8 @@ protected:
         if (!m_ownsScope)
             return;
         qunsetenv("TARN_TEST_CABLE_SCOPE");
-        const QDir folder(SystemObjectFolder());
-        for (const QString &name : folder.entryList({m_scope + QStringLiteral("-*")}, QDir::Files))
-            QFile::remove(folder.filePath(name));
-        ::shm_unlink(QStringLiteral("/%1-TarnCPSFileMap").arg(m_scope).toUtf8().constData());
+        qunsetenv("TARN_TEST_CABLE_RUNTIME");
+        RemoveSystemObjects(m_scope);
     }
 
     QString Folder() const { return m_folder.path(); }
@@ -110,6 +109,7 @@ protected:
     void KillACopyThatHoldsEverything()
     {
         qputenv("TARN_TEST_CABLE_SCOPE", m_scope.toUtf8());
+        qputenv("TARN_TEST_CABLE_RUNTIME", qgetenv("XDG_RUNTIME_DIR"));
         GTEST_FLAG_SET(death_test_style, "threadsafe");
         EXPECT_EXIT(
             {
