@@ -30,7 +30,7 @@ QString Text(const QString &path)
 QStringList SentFrames(const QString &trace)
 {
     static const QRegularExpression line(
-        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} +\\+[\\d.]+ ms  ([<>])  ([0-9A-F ]*)$"));
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} +\\+[\\d.]+ ms  ([<>])  ([0-9A-F* ]*)$"));
     QStringList sent;
     for (const QString &text : trace.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch match = line.match(text);
@@ -146,6 +146,11 @@ struct MaskCase
     bool answer;     // an acknowledge byte comes first
     QList<int> masked;
 };
+
+void PrintTo(const MaskCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
 
 class TraceMaskTest : public ::testing::TestWithParam<MaskCase>
 {

@@ -159,6 +159,11 @@ struct SmallFileCase
     const char *said; // nullptr: read
 };
 
+void PrintTo(const SmallFileCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
 class SmallFileTest : public PrivateFilesTest, public ::testing::WithParamInterface<SmallFileCase>
 {
 };

@@ -142,6 +142,11 @@ struct FinalModeCase
     mode_t expected; // under the umask 022
 };
 
+void PrintTo(const FinalModeCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
 class FinalModeTest : public UserFilesTest, public ::testing::WithParamInterface<FinalModeCase>
 {
 };
