@@ -25,10 +25,16 @@ std::optional<QStringList> CableLines(int *programmingCables)
         PrintError(QStringLiteral("The cable is in use by another copy of the program; waiting up to %1 s ...")
                        .arg(waitMs / 1000));
     });
+    bool unusable = false;
+    QObject::connect(&runner, &CTransferRunner::CableUnusable, [&unusable](const QString &problem) {
+        unusable = true;
+        PrintError(problem);
+    });
     bool listed = false;
     const std::optional<std::vector<CableListing>> devices = runner.ListDevices(&listed);
     if (!devices) {
-        PrintError(QStringLiteral("The cable is busy: another copy of the program is using it."));
+        if (!unusable)
+            PrintError(QStringLiteral("The cable is busy: another copy of the program is using it."));
         return std::nullopt;
     }
     if (!listed) {

@@ -3,8 +3,9 @@
 // exactly one programming cable is attached and whether some copy is using
 // it, refreshed once a second.
 //
-// A shared-memory area "TarnCPSFileMap" of 1024 bytes carries four 32-bit
-// little-endian words (the rest is unused). One copy runs the cable poller,
+// A shared area "TarnCPSFileMap" of 1024 bytes (a file in the scope's folder
+// that every copy maps) carries four 32-bit little-endian words (the rest is
+// unused). One copy runs the cable poller,
 // which counts the cables and writes the words; every copy runs a cable
 // monitor, which reads them and reports to its main window. The poller role
 // passes through word 0: a monitor that finds it clear starts a poller in its

@@ -182,8 +182,8 @@ void CSystemMutex::Unlock()
 }
 
 CSystemPresence::CSystemPresence(const QString &scope, const QString &name)
-    : m_path(SystemObjectPath(scope, name, &m_problem))
 {
+    m_path = SystemObjectPath(scope, name, &m_problem);
     m_file = OpenLockFile(m_path, &m_problem);
 }
 
