@@ -176,6 +176,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FinalModeCase{"a new backup", std::nullopt, FileAccess::Private, 0600},
                       FinalModeCase{"a backup of an older version, readable by all", 0644, FileAccess::Private, 0600}));
 
+// Calls `each` with the name of every file an inotify read of `got` bytes
+// says was created, if it is hidden as a save's temporary file is. Plain
+// system calls only, so a forked child may use it.
+template<typename Each>
+void ForEachTemporaryFile(const char *buffer, ssize_t got, Each each)
+{
+    for (ssize_t at = 0; at < got;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+        at += ssize_t(sizeof(inotify_event) + event->len);
+        if (event->len != 0 && event->name[0] == '.')
+            each(event->name);
+    }
+}
+
 // The folder's new files, as a watcher sees them the moment they appear.
 class CreationWatcher
 {
@@ -208,19 +222,14 @@ private:
             pollfd entry{m_inotify, POLLIN, 0};
             if (::poll(&entry, 1, 20) <= 0)
                 continue;
-            const ssize_t got = ::read(m_inotify, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                at += ssize_t(sizeof(inotify_event) + event->len);
-                if (event->len == 0 || event->name[0] != '.')
-                    continue;
+            ForEachTemporaryFile(buffer, ::read(m_inotify, buffer, sizeof buffer), [this](const char *name) {
                 struct stat status;
-                const QByteArray path = QFile::encodeName(m_folder) + '/' + event->name;
+                const QByteArray path = QFile::encodeName(m_folder) + '/' + name;
                 if (::stat(path.constData(), &status) == 0) {
                     std::lock_guard<std::mutex> lock(m_mutex);
                     m_modes.push_back(status.st_mode & 07777);
                 }
-            }
+            });
         }
     }
 
@@ -291,19 +300,14 @@ TEST_F(UserFilesTest, AnotherUserCannotReadAPrivateProfileWhileItIsSaved)
             pollfd entries[2] = {{inotify, POLLIN, 0}, {done[0], POLLIN, 0}};
             if (::poll(entries, 2, 10000) <= 0 || (entries[1].revents && !entries[0].revents))
                 break;
-            const ssize_t got = ::read(inotify, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                at += ssize_t(sizeof(inotify_event) + event->len);
-                if (event->len == 0 || event->name[0] != '.')
-                    continue;
+            ForEachTemporaryFile(buffer, ::read(inotify, buffer, sizeof buffer), [&](const char *name) {
                 ++counts[0];
-                const int file = ::openat(dirFd, event->name, O_RDONLY);
+                const int file = ::openat(dirFd, name, O_RDONLY);
                 if (file >= 0) {
                     ++counts[1];
                     ::close(file);
                 }
-            }
+            });
         }
         (void)::write(report[1], counts, sizeof counts);
         return 0;
