@@ -1,13 +1,17 @@
 #include "app/SecondStart.h"
+#include "settings/ConfigStore.h"
+#include "settings/PrivateFiles.h"
 
+#include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
 
-#include <unistd.h>
-
 namespace {
+
+Q_LOGGING_CATEGORY(lcSecondStart, "tarncps.secondstart")
 
 constexpr char kAcknowledge[] = "ok\n";
 
@@ -15,7 +19,23 @@ constexpr char kAcknowledge[] = "ok\n";
 
 QString CSecondStart::ServerName()
 {
-    return QStringLiteral("tarncps-%1").arg(::getuid());
+    // The display tells the session (a terminal server runs one per
+    // session); the user configuration file tells a copy started with
+    // settings of its own.
+    QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty())
+        display = qEnvironmentVariable("DISPLAY");
+    const QString key = QStringLiteral("display=%1\nconfiguration=%2").arg(display, ConfigStore::UserFile());
+    const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("second-start-%1").arg(QString::fromLatin1(digest.left(16)));
+}
+
+QString CSecondStart::SocketPath(const QString &serverName, QString *error)
+{
+    const QString folder = RuntimeFolder(error);
+    if (folder.isEmpty())
+        return {};
+    return folder + QLatin1Char('/') + serverName;
 }
 
 QString CSecondStart::OpenCommand(const QString &path)
@@ -33,8 +53,11 @@ QString CSecondStart::PathOfOpenCommand(const QString &command)
 
 bool CSecondStart::HandToRunningCopy(const QString &command, int timeoutMs, const QString &serverName)
 {
+    const QString path = SocketPath(serverName);
+    if (path.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(serverName);
+    socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(command.toUtf8() + '\n');
@@ -54,14 +77,18 @@ CSecondStart::CSecondStart(std::function<void(const QString &)> open, std::funct
     , m_canOpen(std::move(canOpen))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(serverName)) {
+    QString problem;
+    const QString path = SocketPath(serverName, &problem);
+    if (path.isEmpty()) {
+        qCWarning(lcSecondStart).noquote() << "second starts are not taken:" << problem;
+    } else if (!m_server->listen(path)) {
         // A socket left behind by a copy that crashed is in the way of a new
         // one; a copy that answers is alive and keeps it.
         QLocalSocket probe;
-        probe.connectToServer(serverName);
+        probe.connectToServer(path);
         if (!probe.waitForConnected(500)) {
-            QLocalServer::removeServer(serverName);
-            m_server->listen(serverName);
+            QLocalServer::removeServer(path);
+            m_server->listen(path);
         }
     }
     connect(m_server, &QLocalServer::newConnection, this, &CSecondStart::OnConnection);

@@ -1,6 +1,9 @@
 #pragma once
 // A second start of the program hands its file to the copy already running
-// and ends. The running copy listens on a local socket of the user's own; the
+// and ends. The running copy listens on a local socket in the user's runtime
+// folder, where no other user can make one first; the socket's name is that
+// of the session (the display) and of the configuration, so a start goes to
+// the copy on the same screen with the same settings and to no other. The
 // second start sends an open command ("[open("PATH")]") and waits for the
 // acknowledgement. A command of 520 characters or more is dropped without an
 // answer; any other is acknowledged at once and carried out when no modal
@@ -18,8 +21,13 @@ class CSecondStart : public QObject
 public:
     static constexpr int kMaxCommandLength = 520;
 
-    // The name of the user's socket.
+    // The name of the socket of this session and configuration:
+    // "second-start-<digest of the display and the user configuration file>".
     static QString ServerName();
+    // The socket's path for a name (a name is kept in the runtime folder);
+    // empty when the runtime folder is refused (*error says why): nothing
+    // is then handed over or listened for.
+    static QString SocketPath(const QString &serverName, QString *error = nullptr);
     // The open command for a path.
     static QString OpenCommand(const QString &path);
     // The path of an open command; empty for anything else.

@@ -75,6 +75,11 @@ bool CTarnCPSApp::InitInstance(const QStringList &arguments)
         [frame](const QString &path) { frame->Documents().OpenDocumentFile(path); },
         [frame] { return frame->isEnabled() && !QApplication::activeModalWidget(); },
         m_options.secondStartName.isEmpty() ? CSecondStart::ServerName() : m_options.secondStartName);
+    // The copies meet in the user's runtime folder. When they cannot (an
+    // object there belongs to someone else) the cable stays unavailable,
+    // and the user is told why rather than left to guess.
+    if (const QString problem = m_mainFrame->CableStatus().Problem(); !problem.isEmpty())
+        AppPrompt().Tell(problem, MB_OK | MB_ICONWARNING);
 
     if (m_options.splashMilliseconds > 0)
         CSplashWindow::ShowAndWait(QStringLiteral(":/bitmaps/splash.png"), m_options.splashMilliseconds);

@@ -4,6 +4,7 @@
 // with --yes (otherwise No, or Cancel where Cancel is offered). Nothing is
 // ever read from the terminal: the tool runs in scripts.
 
+#include "cli/Terminal.h"
 #include "settings/UserPrompt.h"
 
 #include <cstdio>
@@ -24,11 +25,11 @@ public:
         case MB_YESNO:
         case MB_YESNOCANCEL: {
             const int answer = m_yes ? IDYES : ((style & MB_TYPEMASK) == MB_YESNOCANCEL ? IDCANCEL : IDNO);
-            std::fprintf(stderr, "%s [%s]\n", qPrintable(text), answer == IDYES ? "yes" : "no");
+            std::fprintf(stderr, "%s [%s]\n", qPrintable(Cli::PrintableMessage(text)), answer == IDYES ? "yes" : "no");
             return answer;
         }
         default:
-            std::fprintf(stderr, "%s\n", qPrintable(text));
+            std::fprintf(stderr, "%s\n", qPrintable(Cli::PrintableMessage(text)));
             return IDOK;
         }
     }

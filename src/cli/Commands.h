@@ -34,7 +34,9 @@ int MakeReport(const QStringList &arguments);
 int UsageError(const QString &text);
 
 // What the commands share.
-// A line on standard error.
+// A line on standard error; control characters other than line breaks and
+// tabs are escaped (Terminal.h). A name from outside inside the text goes
+// through Escaped first.
 void PrintError(const QString &text);
 // Parses one command's options (those added to the parser beforehand);
 // exactly `files` positional arguments. Reports wrong usage itself.

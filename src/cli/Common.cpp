@@ -2,6 +2,7 @@
 // writing outputs.
 
 #include "cli/Commands.h"
+#include "cli/Terminal.h"
 #include "codeplug/VirtualCP.h"
 #include "model/ProfileDocument.h"
 #include "model/ProfileFile.h"
@@ -22,7 +23,7 @@ namespace Cli {
 
 void PrintError(const QString &text)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::fprintf(stderr, "%s\n", qPrintable(PrintableMessage(text)));
 }
 
 bool ParseArguments(QCommandLineParser &parser, const QString &command, const QStringList &arguments, int files)

@@ -2,6 +2,7 @@
 // diagnostics: the diagnostic log for a bug report.
 
 #include "cli/Commands.h"
+#include "cli/Terminal.h"
 #include "radio/TransferRunner.h"
 #include "radio/TransferTraces.h"
 
@@ -24,10 +25,16 @@ std::optional<QStringList> CableLines(int *programmingCables)
         PrintError(QStringLiteral("The cable is in use by another copy of the program; waiting up to %1 s ...")
                        .arg(waitMs / 1000));
     });
+    bool unusable = false;
+    QObject::connect(&runner, &CTransferRunner::CableUnusable, [&unusable](const QString &problem) {
+        unusable = true;
+        PrintError(problem);
+    });
     bool listed = false;
     const std::optional<std::vector<CableListing>> devices = runner.ListDevices(&listed);
     if (!devices) {
-        PrintError(QStringLiteral("The cable is busy: another copy of the program is using it."));
+        if (!unusable)
+            PrintError(QStringLiteral("The cable is busy: another copy of the program is using it."));
         return std::nullopt;
     }
     if (!listed) {
@@ -38,7 +45,8 @@ std::optional<QStringList> CableLines(int *programmingCables)
     *programmingCables = 0;
     for (const CableListing &device : *devices) {
         *programmingCables += device.programmingCable ? 1 : 0;
-        lines << QStringLiteral("%1\t%2%3").arg(device.index).arg(device.description,
+        // A description comes from the device, or from a socket's name.
+        lines << QStringLiteral("%1\t%2%3").arg(device.index).arg(Escaped(device.description),
                                                                   device.programmingCable
                                                                       ? QStringLiteral("\t(programming cable)")
                                                                       : QString());

@@ -15,6 +15,7 @@
 
 #include "cli/CliPrompt.h"
 #include "cli/Commands.h"
+#include "cli/Terminal.h"
 #include "codeplug/RadioIdentity.h"
 #include "codeplug/VirtualCP.h"
 #include "model/ProfileDocument.h"
@@ -46,6 +47,8 @@ struct CommonOptions
 {
     QCommandLineOption trace{QStringLiteral("trace"), QStringLiteral("Write every frame sent and received to FILE."),
                              QStringLiteral("FILE")};
+    QCommandLineOption traceSecrets{QStringLiteral("trace-secrets"),
+                                    QStringLiteral("Keep the radio's password in the --trace file (it is masked).")};
     QCommandLineOption wait{QStringLiteral("wait"),
                             QStringLiteral("Wait at most SECONDS for a cable another copy is using (default 30)."),
                             QStringLiteral("SECONDS")};
@@ -56,9 +59,13 @@ struct CommonOptions
 bool ParseRadioArguments(QCommandLineParser &parser, const CommonOptions &common, const QString &command,
                          const QStringList &arguments, int files)
 {
-    parser.addOptions({common.trace, common.wait});
+    parser.addOptions({common.trace, common.traceSecrets, common.wait});
     if (!ParseArguments(parser, command, arguments, files))
         return false;
+    if (parser.isSet(common.traceSecrets) && !parser.isSet(common.trace)) {
+        UsageError(QStringLiteral("%1: --trace-secrets goes with --trace FILE").arg(command));
+        return false;
+    }
     if (parser.isSet(common.wait)) {
         bool ok = false;
         const int seconds = parser.value(common.wait).toInt(&ok);
@@ -89,7 +96,9 @@ public:
                                                          : "Verifying what was written ...");
         });
         QObject::connect(&m_runner, &CTransferRunner::BackupKept, [](const RadioBackup &backup) {
-            PrintError(QStringLiteral("Backup kept: %1").arg(backup.profilePath));
+            // Without a profile the image alone is the backup.
+            PrintError(QStringLiteral("Backup kept: %1")
+                           .arg(Escaped(backup.profilePath.isEmpty() ? backup.imagePath : backup.profilePath)));
         });
         QObject::connect(&m_runner, &CTransferRunner::Progress, [this](int percent) {
             if (m_step != TransferStep::Identify)
@@ -100,6 +109,7 @@ public:
         QObject::connect(&m_runner, &CTransferRunner::CableBusy, [] {
             PrintError(QStringLiteral("The cable is busy: another copy of the program is using it."));
         });
+        QObject::connect(&m_runner, &CTransferRunner::CableUnusable, [](const QString &problem) { PrintError(problem); });
     }
 
     ~CRadioRun()
@@ -130,9 +140,10 @@ public:
         return true;
     }
 
-    // Every frame to the file from now on; false (with the reason printed)
-    // when it cannot be written.
-    bool TraceTo(const QString &path)
+    // Every frame to the file from now on, the radio's password masked
+    // unless withPassword; false (with the reason printed) when it cannot be
+    // written.
+    bool TraceTo(const QString &path, bool withPassword)
     {
         m_traceFile.setFileName(path);
         if (!m_traceFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
@@ -142,8 +153,8 @@ public:
         // The frames come from the worker's thread, one at a time. A line the
         // disk did not take whole is noted, so the trace is never taken for
         // complete when it is not.
-        m_runner.SetTrace([this](const RadioTraceEntry &entry) {
-            const QByteArray line = CRadioLink::TraceLine(entry).toUtf8();
+        m_runner.SetTrace([this, withPassword](const RadioTraceEntry &entry) {
+            const QByteArray line = CRadioLink::TraceLine(entry, withPassword).toUtf8();
             if (m_traceFile.write(line) != line.size())
                 m_traceFailed = true;
         });
@@ -210,7 +221,7 @@ std::unique_ptr<CRadioRun> MakeRun(const QCommandLineParser &parser, const Commo
     auto run = std::make_unique<CRadioRun>(wait);
     if (!run->FindCable())
         return nullptr;
-    if (parser.isSet(common.trace) && !run->TraceTo(parser.value(common.trace)))
+    if (parser.isSet(common.trace) && !run->TraceTo(parser.value(common.trace), parser.isSet(common.traceSecrets)))
         return nullptr;
     return run;
 }
@@ -405,14 +416,17 @@ int Backups(const QStringList &arguments)
         return Usage;
     const QList<RadioBackup> backups = CRadioBackups().List(parser.value(serial));
     if (backups.isEmpty()) {
-        PrintError(QStringLiteral("No backups in %1.").arg(CRadioBackups::DefaultFolder()));
+        PrintError(QStringLiteral("No backups in %1.").arg(Escaped(CRadioBackups::DefaultFolder())));
         return Success;
     }
+    // The model comes from the radio and the names from the folder: one
+    // line per backup whatever they hold.
     QByteArray table;
     for (const RadioBackup &backup : backups)
         table += QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
-                     .arg(backup.serial, backup.model, backup.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                          backup.profilePath, backup.imagePath)
+                     .arg(Escaped(backup.serial), Escaped(backup.model),
+                          backup.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), Escaped(backup.profilePath),
+                          Escaped(backup.imagePath))
                      .toUtf8();
     return WriteStandardOutput(table) ? Success : Failed;
 }

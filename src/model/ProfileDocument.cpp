@@ -255,7 +255,7 @@ QString CProfileDocument::ApplySaveRulesAndTakeText()
     return WithSaveRules([&] { return ::ApplySaveRulesAndTakeText(*m_model); });
 }
 
-bool CProfileDocument::ApplySaveRulesAndWrite(const QString &path)
+bool CProfileDocument::ApplySaveRulesAndWrite(const QString &path, FileAccess access)
 {
     const QString before = m_model->ProfileText();
     QString text;
@@ -267,7 +267,7 @@ bool CProfileDocument::ApplySaveRulesAndWrite(const QString &path)
         m_lastTrace = e.Trace();
         error = LoadString(e.MessageId());
     }
-    if (error.isEmpty() && WriteProfileFile(path, text, &error)) {
+    if (error.isEmpty() && WriteProfileFile(path, text, &error, access)) {
         m_path = path;
         SetModifiedFlag(false);
         return true;

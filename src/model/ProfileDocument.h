@@ -23,6 +23,7 @@
 #include "codeplug/VirtualCP.h"
 #include "model/DataItem.h"
 #include "model/EditHistory.h"
+#include "settings/UserFiles.h"
 
 #include <QList>
 #include <QObject>
@@ -135,8 +136,8 @@ public:
     // success the path is kept and the document is unmodified; on failure the
     // message (533 or the file system's reason) has been shown, whatever file
     // was at the path is untouched, and a profile the rules changed is
-    // marked modified.
-    bool ApplySaveRulesAndWrite(const QString &path);
+    // marked modified. `access`: who may read the file (UserFiles.h).
+    bool ApplySaveRulesAndWrite(const QString &path, FileAccess access = FileAccess::Kept);
     // The text such a save writes, after applying the same rules.
     QString ApplySaveRulesAndTakeText();
     // Every channel's frequencies lie within the profile's limits (what a save

@@ -8,9 +8,9 @@
 #include "settings/TextFile.h"
 #include "settings/UserFiles.h"
 
-bool WriteProfileFile(const QString &path, const QString &text, QString *error)
+bool WriteProfileFile(const QString &path, const QString &text, QString *error, FileAccess access)
 {
-    return WriteFileAtomically(path, ScrambleText(text), error);
+    return WriteFileAtomically(path, ScrambleText(text), error, access);
 }
 
 QString ApplySaveRulesAndTakeText(CRadioDataModel &model)

@@ -2,6 +2,8 @@
 // Profiles on disk: the scrambled UTF-16 file form, written atomically, and
 // the check that decides whether this installation may open a profile.
 
+#include "settings/UserFiles.h"
+
 #include <QString>
 
 class CRadioDataModel;
@@ -10,7 +12,8 @@ class CUserPrompt;
 // Writes FF FE and the scrambled text to a temporary file beside the target,
 // then renames it over the target, so a failed write never leaves half a
 // profile where a good one was. False with a reason on failure.
-bool WriteProfileFile(const QString &path, const QString &text, QString *error = nullptr);
+bool WriteProfileFile(const QString &path, const QString &text, QString *error = nullptr,
+                      FileAccess access = FileAccess::Kept);
 
 // The profile text as it is to be saved. This changes the open profile:
 // transmit settings are copied from receive when the model cannot use

@@ -6,6 +6,7 @@
 #include "settings/AppContext.h"
 #include "settings/ConfigStore.h"
 #include "settings/MessageIds.h"
+#include "settings/PrivateFiles.h"
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
@@ -609,9 +610,10 @@ std::optional<WrittenReport> WriteReportFile(const QString &folder, const QStrin
     if (WriteFileAtomically(path, bytes))
         return WrittenReport{path, folder};
     // An installation that the user may not write in: the report goes to
-    // the user's own folder, with the pictures it shows.
+    // the user's own folder, with the pictures it shows. It tells a
+    // customer's settings, so that folder is private and the report 0600.
     const QString fallbackPath = fallbackFolder + QLatin1Char('/') + fileName;
-    if (!QDir().mkpath(fallbackFolder) || !WriteFileAtomically(fallbackPath, bytes)) {
+    if (!MakePrivateFolder(fallbackFolder) || !WriteFileAtomically(fallbackPath, bytes, nullptr, FileAccess::Private)) {
         prompt.Tell(Msg::ReportFailed);
         return std::nullopt;
     }

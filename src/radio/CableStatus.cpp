@@ -1,8 +1,11 @@
 #include "radio/CableStatus.h"
+#include "radio/CableDevices.h"
 #include "radio/UsbCable.h"
 #include "settings/StringTable.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QtEndian>
 
@@ -83,9 +86,12 @@ private:
 // The shared area
 
 CCableStatusArea::CCableStatusArea(const QString &scope)
-    : m_name(QStringLiteral("/%1-%2").arg(scope, QLatin1String(kName)))
-    , m_users(scope, kUsersClaim)
+    : m_users(scope, kUsersClaim)
 {
+    // Found once: every later attach looks in the same place.
+    const QString folder = SystemObjectFolder(scope, &m_problem);
+    if (!folder.isEmpty())
+        m_path = folder + QLatin1Char('/') + QLatin1String(kName);
 }
 
 CCableStatusArea::~CCableStatusArea()
@@ -101,35 +107,56 @@ bool CCableStatusArea::Attach()
     if (m_words.load())
         return true;
 
+    if (m_path.isEmpty())
+        return false; // the folder was refused; the problem says why
+    if (!m_users.Problem().isEmpty()) {
+        m_problem = m_users.Problem();
+        return false;
+    }
+    // The area is a file in the user's own folder, mapped by every copy.
+    const QString &path = m_path;
+    const QByteArray name = QFile::encodeName(path);
+    QString problem;
+
     // No other live holder: whatever the area holds was left by copies that
     // are gone, and it starts afresh as if it had just been created.
     const bool sole = m_users.BeginSole();
-    const QByteArray name = QFile::encodeName(m_name);
     bool created = false;
-    int file = ::shm_open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int file = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file >= 0)
         created = true;
     else if (errno == EEXIST)
-        file = ::shm_open(name.constData(), O_RDWR | O_CLOEXEC, 0);
+        file = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 
     quint32 *words = nullptr;
     struct stat info;
-    if (file >= 0 && ::fstat(file, &info) == 0 && info.st_uid == ::geteuid()) {
+    if (file < 0) {
+        problem = QStringLiteral("the cable status %1 cannot be opened: %2").arg(path, qt_error_string(errno));
+    } else if (::fstat(file, &info) != 0 || info.st_uid != ::geteuid() || !S_ISREG(info.st_mode)) {
+        problem = QStringLiteral("the cable status %1 belongs to someone else or is not a file; it is not used. "
+                                 "Remove it and start again.")
+                      .arg(path);
+    } else if (info.st_size < kSize && ::ftruncate(file, kSize) != 0) {
         // A copy that died between creating and sizing the area left it short.
-        if (info.st_size >= kSize || ::ftruncate(file, kSize) == 0) {
-            void *mapping = ::mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
-            if (mapping != MAP_FAILED)
-                words = static_cast<quint32 *>(mapping);
-        }
+        problem = QStringLiteral("the cable status %1 cannot be sized: %2").arg(path, qt_error_string(errno));
+    } else {
+        void *mapping = ::mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0);
+        if (mapping != MAP_FAILED)
+            words = static_cast<quint32 *>(mapping);
+        else
+            problem = QStringLiteral("the cable status %1 cannot be mapped: %2").arg(path, qt_error_string(errno));
     }
     if (file >= 0)
         ::close(file);
     if (!words) {
-        qCWarning(lcStatus) << "the cable status area" << m_name << "can be neither created nor opened";
+        if (problem != m_problem)
+            qCWarning(lcStatus).noquote() << problem;
+        m_problem = problem;
         if (sole)
             m_users.EndSole(false);
         return false;
     }
+    m_problem.clear();
     if (created || sole) {
         for (int word = PollerPresent; word <= Count; ++word)
             std::atomic_ref<quint32>(words[word]).store(0);
@@ -140,6 +167,12 @@ bool CCableStatusArea::Attach()
     else
         m_users.Claim();
     return true;
+}
+
+QString CCableStatusArea::Problem() const
+{
+    std::lock_guard<std::mutex> lock(m_attachMutex);
+    return m_problem;
 }
 
 quint32 CCableStatusArea::Read(Word word) const
@@ -204,7 +237,9 @@ void CCableStatus::Shared::RunPoller()
     // The poller's own cable object, never opened: counting needs no handle.
     CUsbCable cable;
     while (!stop.IsSet()) {
-        if (area.Attach()) {
+        // Without the cable mutex a count could open a device another copy
+        // is transferring on: nothing is counted.
+        if (cableMutex.Problem().isEmpty() && area.Attach()) {
             // A transfer in any copy has the cable: neither wait for it nor
             // disturb it.
             while ((localBusy || area.Read(CCableStatusArea::Busy) == 1) && !stop.IsSet()) {
@@ -238,6 +273,12 @@ void CCableStatus::Shared::RunMonitor()
     while (!stop.IsSet()) {
         while (localBusy && !stop.IsSet())
             stop.Wait(kPauseMs);
+        if (!statusMutex.Problem().isEmpty()) {
+            // Unusable shared objects: the cable is never available.
+            Report(false, lastCount);
+            stop.Wait(kPauseMs);
+            continue;
+        }
         // The status mutex keeps two monitors from both taking the poller role.
         if (!statusMutex.Lock(stop))
             break;
@@ -288,14 +329,12 @@ void CCableStatus::Shared::ClearStaleBusy()
         return;
     // Holding the busy claim alone keeps a copy that is just becoming busy
     // from setting the word in between: it claims first, then sets it.
-    CSystemPresence probe(scope, kBusyClaim);
-    if (!probe.BeginSole())
-        return;
-    if (area.Read(CCableStatusArea::Busy) == 1) {
-        qCInfo(lcStatus) << "the copy that set the cable busy is gone; busy cleared";
-        area.Write(CCableStatusArea::Busy, 0);
-    }
-    probe.EndSole(false);
+    busyClaim.WhileNobodyHolds([this] {
+        if (area.Read(CCableStatusArea::Busy) == 1) {
+            qCInfo(lcStatus) << "the copy that set the cable busy is gone; busy cleared";
+            area.Write(CCableStatusArea::Busy, 0);
+        }
+    });
 }
 
 void CCableStatus::Shared::Report(bool available, int count)
@@ -314,7 +353,17 @@ void CCableStatus::Shared::Report(bool available, int count)
 
 QString CCableStatus::DefaultScope()
 {
-    return QStringLiteral("tarncps-%1").arg(::geteuid());
+    const QString folder = CableDevices::VirtualCableFolder();
+    return folder.isEmpty() ? QStringLiteral("tarncps-%1").arg(::geteuid()) : ScopeForVirtualCables(folder);
+}
+
+QString CCableStatus::ScopeForVirtualCables(const QString &folder)
+{
+    // One folder has one scope whichever way it is named.
+    const QFileInfo info(folder);
+    const QString path = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    const QByteArray digest = QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("tarncps-%1-virtual-%2").arg(::geteuid()).arg(QString::fromLatin1(digest.left(16)));
 }
 
 CCableStatus::CCableStatus(QObject *parent)
@@ -417,6 +466,16 @@ CableStatusWords CCableStatus::Words() const
     const CCableStatusArea &area = m_shared->area;
     return {area.Read(CCableStatusArea::PollerPresent), area.Read(CCableStatusArea::Connected),
             area.Read(CCableStatusArea::Busy), area.Read(CCableStatusArea::Count)};
+}
+
+QString CCableStatus::Problem() const
+{
+    const Shared &s = *m_shared;
+    for (const QString &problem : {s.area.Problem(), s.cableMutex.Problem(), s.statusMutex.Problem(),
+                                   s.pollerRole.Problem(), s.busyClaim.Problem()})
+        if (!problem.isEmpty())
+            return QStringLiteral("The cable cannot be used safely beside other copies of the program: %1").arg(problem);
+    return {};
 }
 
 CSystemMutex &CCableStatus::CableMutex()

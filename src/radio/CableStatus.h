@@ -3,17 +3,23 @@
 // exactly one programming cable is attached and whether some copy is using
 // it, refreshed once a second.
 //
-// A shared-memory area "TarnCPSFileMap" of 1024 bytes carries four 32-bit
-// little-endian words (the rest is unused). One copy runs the cable poller,
+// A shared area "TarnCPSFileMap" of 1024 bytes (a file in the scope's folder
+// that every copy maps) carries four 32-bit little-endian words (the rest is
+// unused). One copy runs the cable poller,
 // which counts the cables and writes the words; every copy runs a cable
 // monitor, which reads them and reports to its main window. The poller role
 // passes through word 0: a monitor that finds it clear starts a poller in its
 // own copy, and the copy that ran the poller clears it when it shuts down.
 //
 // Named objects (the area, the cable mutex, the status mutex) carry fixed
-// names below a scope, one per user (DefaultScope), never derived from the
-// environment, so every copy of the same user meets the same objects. A copy
-// that dies, however it dies, leaves nothing that blocks the others:
+// names below a scope (DefaultScope) in the user's runtime folder, where no
+// other user can make them. Every copy of the user that works with the real
+// cables meets the same objects; a copy with a folder of virtual cables meets
+// only the copies with the same folder, since it counts other cables. An
+// object that cannot be used (it belongs to another user, the runtime folder
+// is refused) makes the status unusable with the reason (Problem): the cable
+// is then never reported available. A copy that dies, however it dies,
+// leaves nothing that blocks the others:
 //  - the mutexes are flock locks, which the kernel drops with their holder;
 //  - each copy keeps a shared claim on the area while it has it, on the
 //    poller role while it runs a poller and on "busy" while it transfers;
@@ -56,16 +62,18 @@ public:
     CCableStatusArea &operator=(const CCableStatusArea &) = delete;
 
     // Creates or opens the area (once; later calls answer whether it is
-    // there). False when it can be neither created nor opened.
+    // there). False when it can be neither created nor opened (Problem says why).
     bool Attach();
+    QString Problem() const;
     // 0 while the area is not attached.
     quint32 Read(Word word) const;
     void Write(Word word, quint32 value);
 
 private:
-    QString m_name;
+    QString m_path; // empty when the scope's folder was refused
     CSystemPresence m_users;
-    std::mutex m_attachMutex;
+    mutable std::mutex m_attachMutex;
+    QString m_problem;
     std::atomic<quint32 *> m_words{nullptr};
 };
 
@@ -87,8 +95,12 @@ public:
     static constexpr int kPauseMs = 1000;
     static constexpr int kStopWaitMs = 5000;
 
-    // The scope of the named objects: "tarncps-<user id>".
+    // The scope of the named objects: "tarncps-<user id>" for the real
+    // cables; with a folder of virtual cables (TARNCPS_VIRTUAL_CABLES or the
+    // configuration's VirtualCables), one of that folder's own,
+    // "tarncps-<user id>-virtual-<digest of the folder's path>".
     static QString DefaultScope();
+    static QString ScopeForVirtualCables(const QString &folder);
 
     explicit CCableStatus(QObject *parent = nullptr);
     // Another scope keeps a group of copies apart from the user's own (tests).
@@ -116,6 +128,9 @@ public:
     bool HasPollerThread() const;
     // The four words now (all 0 while the area is missing).
     CableStatusWords Words() const;
+    // Why the shared objects cannot be used, for the person at the program;
+    // empty when they can.
+    QString Problem() const;
 
     // Held by the poller while it counts and by a worker for a whole session.
     CSystemMutex &CableMutex();

@@ -1,15 +1,18 @@
 #include "radio/RadioBackups.h"
 
 #include "model/ProfileDocument.h"
+#include "settings/PrivateFiles.h"
 #include "settings/UserFiles.h"
 #include "settings/UserPrompt.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -17,6 +20,25 @@ const char kTimeFormat[] = "yyyy-MM-dd_HH-mm-ss";
 const char kImageSuffix[] = ".img";
 const char kProfileSuffix[] = ".ra9";
 const char kLastPrune[] = "last-prune";
+// An ISO date and time with a zone, and room to spare.
+constexpr qint64 kLastPruneMaxBytes = 64;
+
+// Only what the program itself keeps is listed or removed: regular files in
+// folders of the backups folder, never anything a link leads to.
+constexpr QDir::Filters kRadioFolders = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks;
+constexpr QDir::Filters kBackupFiles = QDir::Files | QDir::NoSymLinks;
+
+bool IsRegularFile(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool IsRealFolder(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
 
 // A backup is made without anyone to ask: the conversion's messages are
 // collected for the error, and every question is answered No.
@@ -51,9 +73,9 @@ QDateTime TakenFrom(const QString &baseName)
 
 void RemoveBackup(const RadioBackup &backup)
 {
-    QFile::remove(backup.imagePath);
-    if (!backup.profilePath.isEmpty())
-        QFile::remove(backup.profilePath);
+    for (const QString &path : {backup.imagePath, backup.profilePath})
+        if (!path.isEmpty() && IsRegularFile(path))
+            QFile::remove(path);
 }
 
 } // namespace
@@ -103,9 +125,11 @@ std::optional<RadioBackup> CRadioBackups::Keep(const VirtualCP &image, QString *
     RadioBackup backup;
     backup.serial = SafeName(QString::fromLatin1(image.GetString(VirtualCP::kSerial)));
     backup.model = ModelText(image);
+    // What a radio holds, its password included, is the user's alone.
     const QDir folder(m_folder + QLatin1Char('/') + backup.serial);
-    if (!QDir().mkpath(folder.path()))
-        return fail(QStringLiteral("The backup folder %1 cannot be made.").arg(folder.path()));
+    QString problem;
+    if (!MakePrivateFolder(m_folder, &problem) || !MakePrivateFolder(folder.path(), &problem))
+        return fail(QStringLiteral("The backup folder %1 cannot be made: %2").arg(folder.path(), problem));
 
     // Seconds are the name; a second backup within one gets a number.
     backup.taken = Now();
@@ -116,14 +140,13 @@ std::optional<RadioBackup> CRadioBackups::Keep(const VirtualCP &image, QString *
     backup.imagePath = folder.filePath(base + QLatin1String(kImageSuffix));
     backup.profilePath = folder.filePath(base + QLatin1String(kProfileSuffix));
 
-    QString problem;
-    if (!WriteFileAtomically(backup.imagePath, image.Save(), &problem))
+    if (!WriteFileAtomically(backup.imagePath, image.Save(), &problem, FileAccess::Private))
         return fail(problem);
     // The image is the backup; the profile is what a person opens and writes
     // back, made as after any read. Without it the image still restores.
     CCollectingPrompt prompt;
     CProfileDocument document(prompt);
-    if (!document.NewFromImage(image) || !document.ApplySaveRulesAndWrite(backup.profilePath)) {
+    if (!document.NewFromImage(image) || !document.ApplySaveRulesAndWrite(backup.profilePath, FileAccess::Private)) {
         QStringList why = prompt.messages;
         if (!document.LastTrace().isEmpty())
             why << document.LastTrace().trimmed();
@@ -138,11 +161,14 @@ QList<RadioBackup> CRadioBackups::List(const QString &serial) const
 {
     QList<RadioBackup> backups;
     const QDir root(m_folder);
-    const QStringList radios = serial.isEmpty() ? root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                                                : QStringList{SafeName(serial)};
+    if (!IsRealFolder(m_folder))
+        return backups;
+    const QStringList radios = serial.isEmpty() ? root.entryList(kRadioFolders) : QStringList{SafeName(serial)};
     for (const QString &radio : radios) {
         const QDir folder(root.filePath(radio));
-        for (const QString &name : folder.entryList({QLatin1String("*") + QLatin1String(kImageSuffix)}, QDir::Files)) {
+        if (!IsRealFolder(folder.path()))
+            continue;
+        for (const QString &name : folder.entryList({QLatin1String("*") + QLatin1String(kImageSuffix)}, kBackupFiles)) {
             RadioBackup backup;
             backup.serial = radio;
             const QString base = name.chopped(int(qstrlen(kImageSuffix)));
@@ -151,11 +177,11 @@ QList<RadioBackup> CRadioBackups::List(const QString &serial) const
                 continue;
             backup.imagePath = folder.filePath(name);
             const QString profile = folder.filePath(base + QLatin1String(kProfileSuffix));
-            if (QFile::exists(profile))
+            if (IsRegularFile(profile))
                 backup.profilePath = profile;
-            QFile file(backup.imagePath);
             VirtualCP image;
-            if (file.open(QIODevice::ReadOnly) && image.Load(file.read(VirtualCP::kSize + 1)))
+            if (const std::optional<QByteArray> bytes = ReadSmallFile(backup.imagePath, VirtualCP::kSize);
+                bytes && image.Load(*bytes))
                 backup.model = ModelText(image);
             backups << backup;
         }
@@ -173,9 +199,9 @@ QList<RadioBackup> CRadioBackups::List(const QString &serial) const
 
 int CRadioBackups::PruneIfDue()
 {
-    QFile record(LastPrunePath());
-    if (record.open(QIODevice::ReadOnly)) {
-        const QDateTime last = QDateTime::fromString(QString::fromLatin1(record.readAll()).trimmed(), Qt::ISODate);
+    // Anything but a small file of our own there counts as no record.
+    if (const std::optional<QByteArray> record = ReadSmallFile(LastPrunePath(), kLastPruneMaxBytes)) {
+        const QDateTime last = QDateTime::fromString(QString::fromLatin1(*record).trimmed(), Qt::ISODate);
         if (last.isValid() && last.addDays(1) > Now())
             return 0;
     }
@@ -184,6 +210,9 @@ int CRadioBackups::PruneIfDue()
 
 int CRadioBackups::Prune()
 {
+    // A backups folder that is a link, or not ours, is not pruned at all.
+    if (!MakePrivateFolder(m_folder))
+        return 0;
     const QDateTime now = Now();
     const QDateTime oldest = now.addDays(-kKeptDays);
     int removed = 0;
@@ -194,7 +223,9 @@ int CRadioBackups::Prune()
         RemoveBackup(backup);
         ++removed;
     }
-    if (QDir().mkpath(m_folder))
-        WriteFileAtomically(LastPrunePath(), now.toString(Qt::ISODate).toLatin1());
+    // A write follows a link; whatever else stands at the name is not ours.
+    if (QFileInfo(LastPrunePath()).isSymLink() || (QFileInfo::exists(LastPrunePath()) && !IsRegularFile(LastPrunePath())))
+        QFile::remove(LastPrunePath());
+    WriteFileAtomically(LastPrunePath(), now.toString(Qt::ISODate).toLatin1(), nullptr, FileAccess::Private);
     return removed;
 }

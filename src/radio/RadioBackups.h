@@ -9,6 +9,10 @@
 //   <folder>/last-prune                          when old backups were last removed
 //
 // The folder is $XDG_DATA_HOME/tarncps/backups (the generic data location).
+// It and the radios' folders are private (0700), every file in them 0600:
+// a backup holds the radio's password. Only regular files in real folders
+// are listed, read (each bounded) or pruned; a link is never followed, so
+// pruning never removes anything outside the folder.
 // A serial that is not a safe folder name has every character other than a
 // letter, a digit, "-" and "_" replaced by "_"; an empty one is "unknown".
 // Two backups of one radio within a second get "-2", "-3" ... after the time.

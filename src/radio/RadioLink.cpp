@@ -1,5 +1,6 @@
 #include "radio/RadioLink.h"
 #include "radio/RadioFrame.h"
+#include "radio/TraceMask.h"
 
 #include <QIODevice>
 
@@ -394,13 +395,14 @@ RadioTrace CRadioLink::TraceTo(QIODevice *device)
     return [device](const RadioTraceEntry &entry) { device->write(TraceLine(entry).toUtf8()); };
 }
 
-QString CRadioLink::TraceLine(const RadioTraceEntry &entry)
+QString CRadioLink::TraceLine(const RadioTraceEntry &entry, bool withPassword)
 {
+    const bool sent = entry.direction == RadioTraceEntry::Direction::Sent;
     QString line = QStringLiteral("%1  %2 ms  %3  %4")
                        .arg(entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
                        .arg(QStringLiteral("+%1").arg(entry.elapsedMs, 0, 'f', 3), 12)
-                       .arg(entry.direction == RadioTraceEntry::Direction::Sent ? QLatin1Char('>') : QLatin1Char('<'))
-                       .arg(RadioFrame::Hex(entry.bytes));
+                       .arg(sent ? QLatin1Char('>') : QLatin1Char('<'))
+                       .arg(withPassword ? RadioFrame::Hex(entry.bytes) : TraceMask::MaskedHex(entry.bytes, sent));
     if (!entry.failure.isEmpty())
         line += QStringLiteral("  (%1)").arg(entry.failure);
     line += QLatin1Char('\n');

@@ -148,8 +148,9 @@ public:
     //   2024-05-01 14:03:07.140  +1251.002 ms  <  50 FF 80 00 24 01 0E 18 ...  (checksum mismatch)
     // The device must outlive the link's use of the trace.
     static RadioTrace TraceTo(QIODevice *device);
-    // One entry as such a line, with its line break.
-    static QString TraceLine(const RadioTraceEntry &entry);
+    // One entry as such a line, with its line break. The radio's password
+    // is shown as "**" (TraceMask.h) unless withPassword.
+    static QString TraceLine(const RadioTraceEntry &entry, bool withPassword = false);
 
 private:
     struct Answer

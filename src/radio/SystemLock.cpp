@@ -1,8 +1,9 @@
 #include "radio/SystemLock.h"
+#include "settings/PrivateFiles.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QThread>
 
@@ -19,19 +20,37 @@ Q_LOGGING_CATEGORY(lcLock, "tarncps.cable.lock")
 // How often a waiting lock tries again.
 constexpr int kRetryMs = 10;
 
-// Opens (creating) a lock file. The folder is shared by every user, so a
-// file that is a link, or that another user made, is not ours to use.
-int OpenLockFile(const QString &path)
+// Opens (creating) a lock file of our own; -1 with *problem saying why. The
+// folder is the user's own, so a file that is a link or that someone else
+// made got there by a way round it and is not used.
+int OpenLockFile(const QString &path, QString *problem)
 {
+    if (path.isEmpty())
+        return -1; // the folder was refused; the problem says why
+    problem->clear();
     const QByteArray name = QFile::encodeName(path);
-    const int file = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int file = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (file < 0) {
-        qCWarning(lcLock) << "cannot open the lock file" << path << ":" << qt_error_string(errno);
+        *problem = errno == ELOOP
+                       ? QStringLiteral("the lock file %1 is a symbolic link; remove it and start again").arg(path)
+                       : QStringLiteral("the lock file %1 cannot be opened: %2").arg(path, qt_error_string(errno));
+        qCWarning(lcLock).noquote() << *problem;
         return -1;
     }
     struct stat info;
-    if (::fstat(file, &info) != 0 || info.st_uid != ::geteuid() || !S_ISREG(info.st_mode)) {
-        qCWarning(lcLock) << "the lock file" << path << "belongs to someone else; not used";
+    if (::fstat(file, &info) != 0)
+        *problem = QStringLiteral("the lock file %1 cannot be checked: %2").arg(path, qt_error_string(errno));
+    else if (info.st_uid != ::geteuid())
+        *problem = QStringLiteral("the lock file %1 belongs to user %2, not to you; it is not used. Remove it and "
+                                  "start again.")
+                       .arg(path)
+                       .arg(info.st_uid);
+    else if (!S_ISREG(info.st_mode))
+        *problem = QStringLiteral("the lock file %1 is not a regular file; it is not used. Remove it and start "
+                                  "again.")
+                       .arg(path);
+    if (!problem->isEmpty()) {
+        qCWarning(lcLock).noquote() << *problem;
         ::close(file);
         return -1;
     }
@@ -47,18 +66,42 @@ bool Flock(int file, int operation)
     return result == 0;
 }
 
-} // namespace
-
-QString SystemObjectFolder()
+bool IsPlainName(const QString &name)
 {
-    static const QString folder = QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm")
-                                                                                  : QStringLiteral("/tmp");
-    return folder;
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".")
+           && name != QLatin1String("..");
 }
 
-QString SystemObjectPath(const QString &scope, const QString &name)
+} // namespace
+
+QString SystemObjectFolder(const QString &scope, QString *error)
 {
-    return QStringLiteral("%1/%2-%3.lock").arg(SystemObjectFolder(), scope, name);
+    if (!IsPlainName(scope)) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is not a name for the program's shared objects").arg(scope);
+        return {};
+    }
+    const QString runtime = RuntimeFolder(error);
+    if (runtime.isEmpty())
+        return {};
+    const QString folder = runtime + QLatin1Char('/') + scope;
+    return MakePrivateFolder(folder, error) ? folder : QString();
+}
+
+QString SystemObjectPath(const QString &scope, const QString &name, QString *error)
+{
+    const QString folder = SystemObjectFolder(scope, error);
+    return folder.isEmpty() ? QString() : QStringLiteral("%1/%2.lock").arg(folder, name);
+}
+
+void RemoveSystemObjects(const QString &scope)
+{
+    if (!IsPlainName(scope))
+        return;
+    QString ignored;
+    const QString runtime = RuntimeFolder(&ignored);
+    if (!runtime.isEmpty())
+        QDir(runtime + QLatin1Char('/') + scope).removeRecursively();
 }
 
 void CStopEvent::Set()
@@ -86,8 +129,8 @@ bool CStopEvent::Wait(int ms)
 }
 
 CSystemMutex::CSystemMutex(const QString &scope, const QString &name)
-    : m_file(OpenLockFile(SystemObjectPath(scope, name)))
 {
+    m_file = OpenLockFile(SystemObjectPath(scope, name, &m_problem), &m_problem);
 }
 
 CSystemMutex::~CSystemMutex()
@@ -101,8 +144,8 @@ bool CSystemMutex::TryLock()
     bool expected = false;
     if (!m_held.compare_exchange_strong(expected, true))
         return false;
-    // Without its file the mutex still works within this process.
-    if (m_file >= 0 && !Flock(m_file, LOCK_EX | LOCK_NB)) {
+    // Without its file the mutex would exclude nobody in other copies.
+    if (m_file < 0 || !Flock(m_file, LOCK_EX | LOCK_NB)) {
         m_held = false;
         return false;
     }
@@ -139,9 +182,9 @@ void CSystemMutex::Unlock()
 }
 
 CSystemPresence::CSystemPresence(const QString &scope, const QString &name)
-    : m_path(SystemObjectPath(scope, name))
-    , m_file(OpenLockFile(m_path))
 {
+    m_path = SystemObjectPath(scope, name, &m_problem);
+    m_file = OpenLockFile(m_path, &m_problem);
 }
 
 CSystemPresence::~CSystemPresence()
@@ -178,13 +221,21 @@ void CSystemPresence::Release()
 
 bool CSystemPresence::AnyHolder() const
 {
+    return !WhileNobodyHolds([] {});
+}
+
+bool CSystemPresence::WhileNobodyHolds(const std::function<void()> &work) const
+{
     // A description of its own, so this object's claim counts as a holder.
-    const int file = OpenLockFile(m_path);
+    QString problem;
+    const int file = OpenLockFile(m_path, &problem);
     if (file < 0)
-        return true; // cannot tell: assume alive rather than take over
+        return false; // cannot tell: assume a holder rather than take over
     const bool free = Flock(file, LOCK_EX | LOCK_NB);
-    ::close(file);
-    return !free;
+    if (free)
+        work();
+    ::close(file); // drops the lock as well
+    return free;
 }
 
 bool CSystemPresence::BeginSole()

@@ -81,6 +81,10 @@ template<typename Work>
 auto CTransferRunner::WithCableMutex(Work work) -> std::optional<decltype(work())>
 {
     CSystemMutex &cable = m_cableStatus->CableMutex();
+    if (const QString problem = m_cableStatus->Problem(); !problem.isEmpty()) {
+        emit CableUnusable(problem);
+        return std::nullopt;
+    }
     if (!cable.TryLock()) {
         emit WaitingForCable(m_cableStatus->Words().busy != 0, m_cableWaitMs);
         // Stop ends this wait as it ends a start's, deadline or not.
@@ -137,6 +141,10 @@ bool CTransferRunner::Begin(TransferStep step, Start start)
 {
     if (m_running)
         return false;
+    if (const QString problem = m_cableStatus->Problem(); !problem.isEmpty()) {
+        emit CableUnusable(problem);
+        return false;
+    }
     if (m_worker)
         m_worker->Wait(INT_MAX);
     m_worker.reset();

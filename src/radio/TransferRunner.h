@@ -166,6 +166,10 @@ signals:
     void Failed(int value, const QString &text);
     void RadioWarning(int code, const QString &text);
     void CableBusy();
+    // The cable status's shared objects cannot be used (CCableStatus::Problem):
+    // nothing is counted, listed or started, so that no two copies use the
+    // cable at once unawares.
+    void CableUnusable(const QString &problem);
     void Finished(TransferStep step, const TransferOutcome &outcome);
 
 private:

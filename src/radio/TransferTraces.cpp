@@ -1,5 +1,7 @@
 #include "radio/TransferTraces.h"
 
+#include "radio/TraceMask.h"
+#include "settings/PrivateFiles.h"
 #include "settings/UserFiles.h"
 
 #include <QDateTime>
@@ -8,7 +10,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -42,17 +47,27 @@ QString CTransferTraces::DefaultFolder()
 RadioTrace CTransferTraces::Begin(const QString &what)
 {
     End();
-    if (!QDir().mkpath(m_folder))
+    if (!MakePrivateFolder(m_folder))
         return {};
-    // The names sort by time; a name already taken gets a number.
+    // The names sort by time; a name already taken (by anything, a link
+    // included) gets a number. The file is the user's alone from the start.
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss-zzz"));
-    QString path = QStringLiteral("%1/%2-%3%4").arg(m_folder, stamp, what, QLatin1String(kSuffix));
-    for (int n = 2; QFile::exists(path); ++n)
-        path = QStringLiteral("%1/%2-%3-%4%5").arg(m_folder, stamp, what).arg(n).arg(QLatin1String(kSuffix));
-    auto current = std::make_shared<Current>();
-    current->file.setFileName(path);
-    if (!current->file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    int fd = -1;
+    QString path;
+    for (int n = 1; fd < 0 && n < 100; ++n) {
+        path = n == 1 ? QStringLiteral("%1/%2-%3%4").arg(m_folder, stamp, what, QLatin1String(kSuffix))
+                      : QStringLiteral("%1/%2-%3-%4%5").arg(m_folder, stamp, what).arg(n).arg(QLatin1String(kSuffix));
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return {};
+    }
+    if (fd < 0)
         return {};
+    auto current = std::make_shared<Current>();
+    if (!current->file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
     m_current = current;
 
     QStringList kept = List();
@@ -81,7 +96,8 @@ QStringList CTransferTraces::List() const
 {
     const QDir folder(m_folder);
     QStringList paths;
-    for (const QString &name : folder.entryList({QLatin1String("*") + QLatin1String(kSuffix)}, QDir::Files, QDir::Name))
+    const QDir::Filters regularFiles = QDir::Files | QDir::NoSymLinks;
+    for (const QString &name : folder.entryList({QLatin1String("*") + QLatin1String(kSuffix)}, regularFiles, QDir::Name))
         paths << folder.filePath(name);
     return paths;
 }
@@ -105,12 +121,18 @@ bool CTransferTraces::WriteDiagnosticLog(const QString &path, const DiagnosticIn
     const QStringList traces = List();
     text += QStringLiteral("\nTransfer traces, oldest first (%1):\n").arg(traces.size());
     for (const QString &trace : traces) {
-        QFile file(trace);
         text += QStringLiteral("\n=== %1 ===\n").arg(QFileInfo(trace).fileName());
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-        else
-            text += QStringLiteral("(cannot be read: %1)\n").arg(file.errorString());
+        QString problem;
+        const std::optional<QByteArray> bytes = ReadSmallFile(trace, kMaxTraceBytes, &problem);
+        if (!bytes) {
+            text += QStringLiteral("(not included: %1)\n").arg(problem);
+            continue;
+        }
+        // A trace written before the password was masked, or by something
+        // else, is masked here.
+        const QStringList lines = QString::fromUtf8(*bytes).split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            text += TraceMask::MaskLine(lines[i]) + (i + 1 < lines.size() ? QStringLiteral("\n") : QString());
     }
-    return WriteFileAtomically(path, text.toUtf8(), error);
+    return WriteFileAtomically(path, text.toUtf8(), error, FileAccess::Private);
 }

@@ -3,13 +3,16 @@
 // run of the transfer runner (identify, read, write, reset) writes each frame
 // sent and received to a file of its own under
 // $XDG_DATA_HOME/tarncps/transfers/, in the lines of the command-line tool's
-// --trace (CRadioLink::TraceLine); starting the eleventh removes the oldest.
+// --trace (CRadioLink::TraceLine, the radio's password masked); starting the
+// eleventh removes the oldest. The folder is private (0700), each trace 0600.
 //
 //   <folder>/2025-06-15_12-00-00-123-write.trace
 //
-// And the diagnostic log: one text file with the program version, the cable
-// list, the last messages the program showed and the kept traces, oldest
-// first and the newest last, that a dealer attaches to a bug report.
+// And the diagnostic log: one text file (0600) with the program version, the
+// cable list, the last messages the program showed and the kept traces,
+// oldest first and the newest last, that a dealer attaches to a bug report.
+// Only regular files of the folder are taken, never through a link, each up
+// to kMaxTraceBytes, and their lines are masked again as they go in.
 //
 // Begin and End on one thread (the runner's); the trace Begin answers may be
 // called from the worker's thread.
@@ -34,6 +37,9 @@ class CTransferTraces
 {
 public:
     static constexpr int kKept = 10;
+    // A trace larger than this is not put into the diagnostic log (the log
+    // says so); a whole write with its backup and verify takes well under 1 MB.
+    static constexpr qint64 kMaxTraceBytes = 4 * 1024 * 1024;
 
     // The traces under `folder`; an empty folder means DefaultFolder().
     explicit CTransferTraces(QString folder = {});

@@ -115,7 +115,7 @@ QByteArray TemporaryName(const QString &folder, const QByteArray &target)
 
 } // namespace
 
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error, FileAccess access)
 {
     if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
         return Fail(error, QStringLiteral("cannot write \"%1\": it is not a file name").arg(path));
@@ -126,11 +126,15 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
 
     // Created exclusively, so a file that happens to have the name is never
     // written through; the umask applies to a new target as to any new file.
+    // A file whose mode is set afterwards (it replaces one, or it is private)
+    // starts as the owner's alone: another user who opened it before the
+    // mode is set would keep reading whatever is written into it.
+    const bool setMode = access == FileAccess::Private || target->existing;
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = TemporaryName(folder, target->path);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, setMode ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -152,8 +156,11 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *
         if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
             // Neither owner nor group could be kept: the new file is ours.
         }
-        if (::fchmod(fd, old.st_mode & 07777) != 0)
-            return abandon(QStringLiteral("cannot keep the permissions of"), errno);
+    }
+    if (setMode) {
+        const mode_t mode = access == FileAccess::Private ? 0600 : target->existing->st_mode & 07777;
+        if (::fchmod(fd, mode) != 0)
+            return abandon(QStringLiteral("cannot set the permissions of"), errno);
     }
 
     // write(2) may take only part of the bytes; the rest is offered again,

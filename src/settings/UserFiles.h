@@ -8,16 +8,25 @@
 #include <QString>
 #include <QStringList>
 
+// Who may read a file that is written:
+//  - Kept: an existing target keeps its permission bits; a new file gets
+//    0666 less the umask, as any new file;
+//  - Private: 0600 either way (what the program keeps for the user alone:
+//    backups, traces, the diagnostic log).
+enum class FileAccess { Kept, Private };
+
 // Writes the bytes to a new temporary file beside the target, forces them to
 // the disk and renames the temporary file over the target, so that a full
 // disk, a crash or a power cut leaves either the old file or the new one,
 // never a mix. On failure the temporary file is gone and the target is as it
-// was (or still absent). An existing target keeps its permission bits; one
+// was (or still absent). The temporary file is never readable by anyone the
+// final file does not let read it, not even for a moment. An existing target
 // that may not be written, or that is not a regular file (a folder, a device,
 // a named pipe, a socket), is refused untouched. A symbolic link is followed: the link stays
 // and the file it names is replaced. Another hard link of the target keeps
 // the old content, as with every save that renames.
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr,
+                         FileAccess access = FileAccess::Kept);
 
 // For a command that reads `inputs` and writes `output`: refuses an output
 // that is one of the inputs (the same file, also through a link), an existing

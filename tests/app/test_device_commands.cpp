@@ -131,7 +131,7 @@ protected:
         ASSERT_TRUE(LoadInstallation());
         CAppContext::Instance().SetCurrentLanguage(QStringLiteral("English"));
         frame = std::make_unique<CMainFrame>(
-            nullptr, QStringLiteral("tarncps-test-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+            nullptr, UniqueTestScope());
         frame->resize(1000, 700);
         frame->show();
         QObject::connect(&m_watch, &QTimer::timeout, [this] { WatchModal(); });

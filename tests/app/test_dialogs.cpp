@@ -699,7 +699,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // A scope of its own, so that no other test meets this one's cable mutex.
-        m_scope = QStringLiteral("tarncps-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        m_scope = UniqueTestScope();
         status = std::make_unique<CCableStatus>(m_scope);
         runner = std::make_unique<CTransferRunner>(status.get());
         CUsbCable cable;

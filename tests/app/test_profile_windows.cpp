@@ -17,6 +17,7 @@
 #include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 #include "settings/TextFile.h"
+#include "support/OtherUser.h"
 #include "support/TestEnvironment.h"
 #include "support/WhenModal.h"
 #include "views/BaseView.h"
@@ -46,6 +47,11 @@
 #include <sys/resource.h>
 #include <atomic>
 #include <csignal>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <fcntl.h>
@@ -74,7 +80,7 @@ protected:
         CAppContext::Instance().Reset();
         ASSERT_TRUE(LoadInstallation());
         CAppContext::Instance().SetCurrentLanguage(QStringLiteral("English"));
-        frame = std::make_unique<CMainFrame>(nullptr, QStringLiteral("tarncps-test-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        frame = std::make_unique<CMainFrame>(nullptr, UniqueTestScope());
         frame->resize(1000, 700);
         frame->show();
         CTarnCPSDoc::SetSaveDialog([this](const QString &proposed) {
@@ -305,6 +311,23 @@ TEST_F(ProfileWindowsTest, RefusedFilesOpenNothing)
     EXPECT_TRUE(frame->Action(Cmd::FileSave)->isVisible() == false);
 }
 
+// Hands a command over from another thread while this one runs the event
+// loop, as a second process would; whether a running copy took it.
+bool HandOverBeside(const QString &command, const QString &name)
+{
+    std::atomic<bool> answered{false};
+    std::atomic<bool> done{false};
+    std::thread second([&] {
+        answered = CSecondStart::HandToRunningCopy(command, 1000, name);
+        done = true;
+    });
+    while (!done)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    second.join();
+    QApplication::processEvents();
+    return answered.load();
+}
+
 // A second start hands its file over; the running copy opens it, or only
 // acknowledges it while a modal dialog is open. A command of 520 characters
 // or more is dropped unanswered.
@@ -312,25 +335,13 @@ TEST_F(ProfileWindowsTest, ASecondStartHandsItsFileToTheRunningCopy)
 {
     const QString path = dir.filePath(QStringLiteral("handed.ra9"));
     ASSERT_TRUE(QFile::copy(TemplatePath("ZR4400 UHF 4CH Rotary (ZUR50420)"), path));
-    const QString name = QStringLiteral("tarncps-test-%1").arg(QCoreApplication::applicationPid());
+    const QString name = UniqueTestScope();
     CSecondStart server([this](const QString &file) { Documents().OpenDocumentFile(file); },
                         [] { return !QApplication::activeModalWidget(); }, name);
     ASSERT_TRUE(server.IsListening());
 
     // The second start runs beside this event loop, as a second process would.
-    auto handOver = [&name](const QString &command) {
-        std::atomic<bool> answered{false};
-        std::atomic<bool> done{false};
-        std::thread second([&] {
-            answered = CSecondStart::HandToRunningCopy(command, 1000, name);
-            done = true;
-        });
-        while (!done)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        second.join();
-        QApplication::processEvents();
-        return answered.load();
-    };
+    auto handOver = [&name](const QString &command) { return HandOverBeside(command, name); };
 
     QDialog modal(frame.get());
     modal.setModal(true);
@@ -371,7 +382,7 @@ public:
 TEST_F(ProfileWindowsTest, ASecondStartWhoseFileShowsAMessageLeavesTheRunningCopyWhole)
 {
     ReadingPrompt reading;
-    const QString name = QStringLiteral("tarncps-test-%1").arg(QUuid::createUuid().toString(QUuid::Id128));
+    const QString name = UniqueTestScope();
     CSecondStart server([this](const QString &file) { Documents().OpenDocumentFile(file); }, [] { return true; }, name);
     ASSERT_TRUE(server.IsListening());
     QString text;
@@ -551,6 +562,119 @@ TEST_F(ProfileWindowsTest, EveryCommandKeyReachesItsCommandWithAProfileWindowOpe
     QTest::keyClick(window, Qt::Key_F4, Qt::ControlModifier);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Documents().Windows().isEmpty()) << "Ctrl+F4 closes the window";
+}
+
+// The socket lives in the user's runtime folder, under a name of the session
+// (the display) and the configuration: a start with another configuration
+// folder, or on another display, reaches no copy but its own.
+TEST(SecondStart, GoesToTheCopyOfTheSameSessionAndConfigurationOnly)
+{
+    ScopedConfig config;
+    const QByteArray oldDisplay = qgetenv("DISPLAY");
+    const QByteArray oldWayland = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("DISPLAY", ":7");
+    const QString name = CSecondStart::ServerName();
+    QStringList opened;
+    {
+        CSecondStart server([&](const QString &file) { opened << file; }, [] { return true; }, name);
+        ASSERT_TRUE(server.IsListening());
+        const QString socket = config.RuntimeHome() + QStringLiteral("/tarncps/") + name;
+        EXPECT_EQ(CSecondStart::SocketPath(name), socket);
+        EXPECT_TRUE(QFileInfo(socket).exists()) << socket.toStdString();
+
+        EXPECT_TRUE(HandOverBeside(CSecondStart::OpenCommand(QStringLiteral("/profiles/same.ra9")), CSecondStart::ServerName()));
+        qputenv("DISPLAY", ":8");
+        EXPECT_NE(CSecondStart::ServerName(), name);
+        EXPECT_FALSE(HandOverBeside(CSecondStart::OpenCommand(QStringLiteral("/profiles/other-display.ra9")),
+                                    CSecondStart::ServerName()));
+        qputenv("DISPLAY", ":7");
+        {
+            ScopedConfig ownConfiguration; // another configuration folder (and runtime folder)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(config.RuntimeHome()));
+            EXPECT_NE(CSecondStart::ServerName(), name);
+            EXPECT_FALSE(HandOverBeside(CSecondStart::OpenCommand(QStringLiteral("/profiles/own-configuration.ra9")),
+                                        CSecondStart::ServerName()));
+        }
+        EXPECT_EQ(CSecondStart::ServerName(), name);
+    }
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/profiles/same.ra9")});
+    qputenv("DISPLAY", oldDisplay);
+    if (!oldWayland.isNull())
+        qputenv("WAYLAND_DISPLAY", oldWayland);
+}
+
+// Without XDG_RUNTIME_DIR the socket's folder is in the shared temporary
+// folder, where another user may have made it first and listen in it: that
+// user never receives a file, and this copy does not listen there either.
+TEST(SecondStart, AnotherUsersFolderNeverReceivesAFile)
+{
+    OtherUser other;
+    if (!other.Available())
+        GTEST_SKIP() << other.SkipReason();
+    ScopedConfig config;
+    QTemporaryDir temporary;
+    ::chmod(QFile::encodeName(temporary.path()).constData(), 01777);
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString name = CSecondStart::ServerName();
+    const QByteArray folder = QFile::encodeName(temporary.path() + QStringLiteral("/tarncps-%1").arg(::geteuid()));
+    const QByteArray socketPath = folder + '/' + QFile::encodeName(name);
+
+    int ready[2];
+    int report[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(report), 0);
+    // The other user's listener: it reports how many bytes anyone sent it.
+    const pid_t listener = other.Start([&] {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (socketPath.size() >= qsizetype(sizeof address.sun_path))
+            return 2;
+        std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::mkdir(folder.constData(), 0755) != 0 || ::chmod(folder.constData(), 0777) != 0 || server < 0
+            || ::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+            || ::chmod(socketPath.constData(), 0777) != 0 || ::listen(server, 4) != 0)
+            return 3;
+        (void)::write(ready[1], "r", 1);
+        int received = 0;
+        pollfd entry{server, POLLIN, 0};
+        if (::poll(&entry, 1, 3000) > 0) {
+            const int connection = ::accept(server, nullptr, nullptr);
+            char buffer[1024];
+            pollfd data{connection, POLLIN, 0};
+            while (::poll(&data, 1, 1000) > 0) {
+                const ssize_t got = ::read(connection, buffer, sizeof buffer);
+                if (got <= 0)
+                    break;
+                received += int(got);
+            }
+        }
+        (void)::write(report[1], &received, sizeof received);
+        return 0;
+    });
+    ::close(ready[1]);
+    ::close(report[1]);
+    ASSERT_GT(listener, 0);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user's listener did not start";
+
+    QString problem;
+    EXPECT_TRUE(CSecondStart::SocketPath(name, &problem).isEmpty());
+    EXPECT_TRUE(problem.contains(QStringLiteral("belongs to user %1").arg(other.Uid()))) << problem.toStdString();
+    EXPECT_FALSE(HandOverBeside(CSecondStart::OpenCommand(QStringLiteral("/profiles/customer.ra9")), name));
+    CSecondStart server([](const QString &) {}, [] { return true; }, name);
+    EXPECT_FALSE(server.IsListening());
+
+    int received = -1;
+    EXPECT_EQ(OtherUser::Wait(listener), 0);
+    ASSERT_EQ(::read(report[0], &received, sizeof received), ssize_t(sizeof received));
+    EXPECT_EQ(received, 0) << "the other user received a command";
+    ::close(ready[0]);
+    ::close(report[0]);
+    qputenv("TMPDIR", oldTmp);
 }
 
 // The Edit commands follow the focused text field: a password field never

@@ -14,6 +14,7 @@
 #include "settings/AppContext.h"
 #include "settings/StringTable.h"
 #include "support/TestEnvironment.h"
+#include "support/VirtualCablePeer.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -41,7 +42,7 @@ namespace {
 // that tests running side by side never share them.
 CTarnCPSApp::Options Options(int splashMilliseconds, bool showMainWindow)
 {
-    const QString own = QStringLiteral("tarncps-test-%1").arg(QCoreApplication::applicationPid());
+    const QString own = UniqueTestScope();
     return {splashMilliseconds, showMainWindow, own, own};
 }
 
@@ -215,6 +216,53 @@ TEST_F(Startup, GoodInstallationStartsInEnglish)
     EXPECT_EQ(frame->Action(Cmd::AppAbout)->text(), QStringLiteral("&About ZR4400 && ZR4480 Distributor CPS..."));
     EXPECT_EQ(app.Menus().LocalizeCalls(), 1);
     EXPECT_EQ(app.Menus().TrimPasses(), 1);
+}
+
+// The copies of the program meet in the user's runtime folder. When what
+// stands there is not a private folder of the user's own (here a link to a
+// folder elsewhere), the program says so at start and never offers the
+// cable, rather than share it unawares; otherwise the cable on the line is
+// offered.
+TEST_F(Startup, RuntimeFolderThatIsNotOursIsToldAndTheCableIsNeverOffered)
+{
+    config.InstallMachineLevel(StagedInstallation());
+    QTemporaryDir cables;
+    VirtualCablePeer cable(cables.path(), QStringLiteral("QX CPS Cable"));
+    const QByteArray oldCables = qgetenv("TARNCPS_VIRTUAL_CABLES");
+    qputenv("TARNCPS_VIRTUAL_CABLES", QFile::encodeName(cables.path()));
+    QTemporaryDir elsewhere;
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "a link" : "a folder of our own");
+        const QString folder = config.RuntimeHome() + QStringLiteral("/tarncps");
+        QDir(folder).removeRecursively();
+        if (linked) {
+            ASSERT_TRUE(QFile::link(elsewhere.path(), folder));
+        }
+        CTarnCPSApp app(kQuiet);
+        CapturingPrompt sink;
+        ASSERT_TRUE(app.InitInstance(kPlainStart));
+        CMainFrame *frame = app.MainFrame();
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 2500)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!linked) {
+            EXPECT_TRUE(sink.texts.isEmpty()) << Joined(sink.texts);
+            EXPECT_EQ(frame->CableStatusText(), QStringLiteral("USB Cable Connected"));
+            EXPECT_TRUE(frame->Action(Cmd::DeviceRead)->isEnabled());
+        } else {
+            ASSERT_EQ(sink.texts.size(), 1) << Joined(sink.texts);
+            EXPECT_TRUE(sink.texts[0].startsWith(
+                QStringLiteral("The cable cannot be used safely beside other copies of the program: ")))
+                << sink.texts[0].toStdString();
+            EXPECT_TRUE(sink.texts[0].contains(folder + QStringLiteral(" is a symbolic link"))) << sink.texts[0].toStdString();
+            EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing was made where the link leads";
+            EXPECT_EQ(frame->CableStatusText(), QStringLiteral("USB Cable Not Connected"));
+            EXPECT_FALSE(frame->Action(Cmd::DeviceRead)->isEnabled());
+        }
+        app.ExitInstance();
+    }
+    qputenv("TARNCPS_VIRTUAL_CABLES", oldCables);
 }
 
 TEST_F(Startup, GermanWithItsResourceStartsInGerman)

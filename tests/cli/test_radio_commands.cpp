@@ -2,6 +2,7 @@
 
 #include "support/CliRunner.h"
 #include "support/SimulatedRadio.h"
+#include "support/VirtualCablePeer.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -33,6 +34,17 @@ TEST_F(RadioCommandsTest, CablesListsTheProgrammingCableOrSaysThereIsNone)
     EXPECT_TRUE(none.err.contains(QStringLiteral("No programming cable"))) << none.err.toStdString();
 
     EXPECT_EQ(Cli({QStringLiteral("cables"), QStringLiteral("extra")}, Folder()).status, 2);
+}
+
+// A socket's name is the cable's description: its control characters are
+// printed escaped, never sent to the terminal.
+TEST_F(RadioCommandsTest, CablesPrintTheNamesOfSocketsEscaped)
+{
+    QTemporaryDir folder;
+    VirtualCablePeer crafted(folder.path(), QStringLiteral("QX CPS Cable\x1b]0;owned\x07\nforged"));
+    const CliRun listed = Cli({QStringLiteral("cables")}, folder.path());
+    EXPECT_EQ(listed.status, 1) << "the crafted name is no programming cable";
+    EXPECT_EQ(listed.out, QStringLiteral("0\tQX CPS Cable\\x1b]0;owned\\x07\\nforged\n"));
 }
 
 } // namespace

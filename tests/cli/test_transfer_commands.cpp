@@ -7,6 +7,7 @@
 #include "model/ProfileImage.h"
 #include "model/RadioDataModel.h"
 #include "settings/TextFile.h"
+#include "radio/RadioBackups.h"
 #include "support/SimulatedRadio.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -610,6 +612,112 @@ TEST_F(TransferCommandsTest, NoCableNoTransfer)
     const Result identify = Cli({QStringLiteral("identify")});
     EXPECT_EQ(identify.status, 1);
     EXPECT_TRUE(identify.err.contains(QStringLiteral("No programming cable is attached.")));
+}
+
+// ---------------------------------------------------------------------------
+// What other users and the terminal must not get
+
+mode_t ModeOf(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(-1);
+}
+
+// The radio's password (4711: 34 37 31 31) is in the identify's answer: the
+// --trace file shows it as ** unless --trace-secrets asks for it.
+TEST_F(TransferCommandsTest, TraceMasksThePasswordUnlessAskedToKeepIt)
+{
+    ASSERT_TRUE(sim.WithRadio([](CSimRadio &radio) { return radio.SetPassword("4711"); }));
+    struct Case
+    {
+        const char *what;
+        QStringList options;
+        bool withPassword;
+    };
+    const Case cases[] = {{"masked", {}, false}, {"kept", {QStringLiteral("--trace-secrets")}, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString trace = Path(QStringLiteral("identify-%1.trace").arg(QLatin1String(c.what)));
+        const Result run = Cli(QStringList{QStringLiteral("identify"), QStringLiteral("--trace"), trace} + c.options);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        QFile file(trace);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        EXPECT_EQ(text.contains("01 00 09 34 37 31 31 "), c.withPassword) << text.toStdString();
+        EXPECT_EQ(text.contains("01 00 09 ** ** ** ** "), !c.withPassword) << text.toStdString();
+    }
+    EXPECT_EQ(Cli({QStringLiteral("identify"), QStringLiteral("--trace-secrets")}).status, 2);
+}
+
+// A fresh user's data folder after a read, a write and a diagnostic log:
+// every folder the program made 0700, every file in them 0600, the log 0600.
+TEST_F(TransferCommandsTest, DataFolderIsPrivateAfterAReadAWriteAndADiagnosticLog)
+{
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    ASSERT_TRUE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    const QString profile = ReadProfile();
+    ASSERT_EQ(Cli({QStringLiteral("write"), profile}).status, 0);
+    const QString log = Path(QStringLiteral("diagnostics.txt"));
+    ASSERT_EQ(Cli({QStringLiteral("diagnostics"), QStringLiteral("-o"), log}).status, 0);
+    EXPECT_EQ(ModeOf(log), 0600u);
+
+    int folders = 0;
+    int files = 0;
+    QDirIterator it(data + QStringLiteral("/tarncps"), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    EXPECT_EQ(ModeOf(data + QStringLiteral("/tarncps")), 0700u);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const bool folder = it.fileInfo().isDir();
+        (folder ? folders : files) += 1;
+        EXPECT_EQ(ModeOf(path), folder ? 0700u : 0600u) << path.toStdString();
+    }
+    // backups, transfers and the radio's folder; two backups of two files,
+    // last-prune, the traces of two identifies, a read and a write.
+    EXPECT_EQ(folders, 3);
+    EXPECT_GE(files, 9);
+}
+
+// A backup whose profile cannot be made is its image alone: that is the
+// backup named.
+TEST_F(TransferCommandsTest, BackupKeptNamesTheImageWhenNoProfileCouldBeMade)
+{
+    const QString serial =
+        CRadioBackups::SafeName(QString::fromLatin1(sim.ReadMemory(SimRadioMap::kHeader, 10)));
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/tarncps/backups/") + serial;
+    // Folders where the next seconds' profiles would go.
+    const QDateTime start = QDateTime::currentDateTime();
+    for (int second = 0; second < 30; ++second)
+        ASSERT_TRUE(QDir().mkpath(folder + QLatin1Char('/') +
+                                  start.addSecs(second).toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) +
+                                  QStringLiteral(".ra9")));
+    const Result read = Cli({QStringLiteral("read"), QStringLiteral("-o"), Path(QStringLiteral("radio.ra9"))});
+    ASSERT_EQ(read.status, 0) << read.err.toStdString();
+    const QString kept = read.err.section(QStringLiteral("Backup kept: "), 1).section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(kept.startsWith(folder + QLatin1Char('/'))) << read.err.toStdString();
+    EXPECT_TRUE(kept.endsWith(QStringLiteral(".img"))) << read.err.toStdString();
+    EXPECT_TRUE(QFileInfo(kept).isFile());
+}
+
+// File names in the backups folder and the model bytes a radio gave are
+// printed escaped: a line break in a name does not forge a line of the
+// listing, an escape character from a radio does not reach the terminal.
+TEST_F(TransferCommandsTest, BackupsListingEscapesNamesAndTheRadiosBytes)
+{
+    VirtualCP image = TemplateImage(StagedInstallation() +
+                                    QStringLiteral("/profiletemplate/ZR4480 UHF 16CH Display (ZUD51610).ra9"));
+    image.SetModelCharacter(0, 0x1B);
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/tarncps/backups/AAA");
+    WriteFile(folder + QStringLiteral("/2025-06-15_12-00-00\nAAA\tforged\tline.img"), image.Save());
+    const Result listed = Cli({QStringLiteral("backups")});
+    ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
+    const QStringList lines = listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << listed.out.toStdString();
+    EXPECT_EQ(lines[0].split(QLatin1Char('\t')).size(), 5);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("\\x1bRD51610"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("2025-06-15_12-00-00\\nAAA\\tforged\\tline.img")))
+        << lines[0].toStdString();
+    EXPECT_FALSE(listed.out.contains(QChar(0x1B)));
 }
 
 } // namespace

@@ -411,6 +411,10 @@ TEST_F(ReportTest, UnwritableFolderSendsTheReportToTheFallbackWithPictures)
     EXPECT_EQ(file.readAll(), ReportFileBytes(QStringLiteral("<p/>")));
     EXPECT_TRUE(QFile::exists(fallback + QStringLiteral("/1.jpg")));
     EXPECT_FALSE(QFile::exists(fallback + QStringLiteral("/notes.txt")));
+    // The report tells a customer's settings: the user's own folder is private.
+    EXPECT_EQ(QFile::permissions(fallback), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                                | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(QFile::permissions(written->path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
     // Written where it belongs when it can be.
     const std::optional<WrittenReport> direct =

@@ -14,9 +14,13 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -165,6 +169,79 @@ TEST_F(RadioBackupsTest, PruningRunsAtMostOnceADayAndKeepRunsItWhenDue)
     ASSERT_TRUE(backups.Keep(Radio("AAA")));
     EXPECT_EQ(backups.List().size(), 4);
     EXPECT_FALSE(Times(QStringLiteral("AAA")).contains(kNow.addDays(-500)));
+}
+
+mode_t ModeOf(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : mode_t(-1);
+}
+
+// A backup holds the radio's password: only the user may read it, also
+// where an earlier version left the folder open to all.
+TEST_F(RadioBackupsTest, BackupsAreTheUsersAlone)
+{
+    ASSERT_TRUE(QDir().mkpath(backups.Folder()));
+    ASSERT_EQ(::chmod(QFile::encodeName(backups.Folder()).constData(), 0755), 0);
+    const auto kept = backups.Keep(Radio("123ABC4567"));
+    ASSERT_TRUE(kept);
+    ASSERT_FALSE(kept->profilePath.isEmpty()) << kept->profileProblem.toStdString();
+    for (const QString &folder : {backups.Folder(), backups.Folder() + QStringLiteral("/123ABC4567")})
+        EXPECT_EQ(ModeOf(folder), 0700u) << folder.toStdString();
+    for (const QString &file : {kept->imagePath, kept->profilePath, backups.Folder() + QStringLiteral("/last-prune")})
+        EXPECT_EQ(ModeOf(file), 0600u) << file.toStdString();
+}
+
+// Pruning removes what the program kept, inside the backups folder, and
+// nothing a link leads to.
+TEST_F(RadioBackupsTest, PruningNeverReachesOutsideTheBackupsFolder)
+{
+    QTemporaryDir outside;
+    const QString elsewhere = outside.filePath(QStringLiteral("OUT"));
+    for (int days : {900, 800, 700, 600})
+        WriteFile(QStringLiteral("%1/%2.img").arg(elsewhere, kNow.addDays(-days).toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"))),
+                  Radio("OUT").Save());
+    ASSERT_TRUE(QDir().mkpath(backups.Folder() + QStringLiteral("/AAA")));
+    // A radio's folder that is a link, and a backup file that is a link.
+    ASSERT_TRUE(QFile::link(elsewhere, backups.Folder() + QStringLiteral("/OUT")));
+    for (int days : {400, 390, 380})
+        Fake(QStringLiteral("AAA"), kNow.addDays(-days));
+    const QString linkedImage = backups.Folder() + QStringLiteral("/AAA/2020-01-01_00-00-00.img");
+    ASSERT_TRUE(QFile::link(QDir(elsewhere).entryInfoList(QDir::Files).first().filePath(), linkedImage));
+
+    EXPECT_TRUE(backups.List(QStringLiteral("OUT")).isEmpty());
+    EXPECT_EQ(backups.List().size(), 3);
+    EXPECT_EQ(backups.Prune(), 0) << "three of a radio are kept; nothing else is ours";
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files).size(), 4);
+    EXPECT_TRUE(QFileInfo(linkedImage).isSymLink());
+}
+
+// What else may stand in the folder does not stop a backup or a listing:
+// last-prune as a link to an endless device, an image as a named pipe or a
+// sparse file of 1.5 GB.
+TEST_F(RadioBackupsTest, LinksPipesAndHugeFilesStopNeitherAKeepNorAListing)
+{
+    ASSERT_TRUE(QDir().mkpath(backups.Folder() + QStringLiteral("/AAA")));
+    const QString lastPrune = backups.Folder() + QStringLiteral("/last-prune");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), lastPrune));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(backups.Folder() + QStringLiteral("/AAA/2025-06-01_00-00-00.img")).constData(), 0600), 0);
+    {
+        QFile huge(backups.Folder() + QStringLiteral("/AAA/2025-06-02_00-00-00.img"));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(qint64(1536) * 1024 * 1024));
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    ASSERT_TRUE(backups.Keep(Radio("AAA"), &error)) << error.toStdString();
+    const QList<RadioBackup> listed = backups.List(QStringLiteral("AAA"));
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_EQ(listed.size(), 2) << "the pipe is no backup";
+    EXPECT_EQ(listed[0].model, QStringLiteral("ZRD51610"));
+    EXPECT_TRUE(listed[1].model.isEmpty()) << "the huge file is not read";
+    EXPECT_FALSE(QFileInfo(lastPrune).isSymLink());
+    EXPECT_EQ(ModeOf(lastPrune), 0600u);
 }
 
 } // namespace

@@ -785,7 +785,7 @@ protected:
     void SetUp() override
     {
         RadioSessionTest::SetUp();
-        m_scope = QStringLiteral("tarncps-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        m_scope = UniqueTestScope();
         cableStatus = std::make_unique<CCableStatus>(m_scope);
         worker = std::make_unique<CSessionWorker>(*session, *cableStatus);
     }

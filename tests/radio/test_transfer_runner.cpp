@@ -100,7 +100,7 @@ protected:
             return;
         // A scope of its own, so that no other copy of the program (or test)
         // meets this test's cable mutex.
-        m_scope = QStringLiteral("tarncps-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        m_scope = UniqueTestScope();
         status = std::make_unique<CCableStatus>(m_scope);
         runner = std::make_unique<CTransferRunner>(status.get());
         CUsbCable cable;

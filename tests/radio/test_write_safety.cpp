@@ -48,7 +48,7 @@ protected:
         m_config.InstallMachineLevel(StagedInstallation());
         CAppContext::Instance().Reset();
         ASSERT_TRUE(LoadInstallation());
-        const QString scope = QStringLiteral("tarncps-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        const QString scope = UniqueTestScope();
         m_status = std::make_unique<CCableStatus>(scope);
         runner = std::make_unique<CTransferRunner>(m_status.get());
         CUsbCable cable;

@@ -3,20 +3,29 @@
 // checks of a command's input and output paths.
 
 #include "settings/UserFiles.h"
+#include "support/OtherUser.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <mutex>
 #include <optional>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -123,6 +132,203 @@ TEST_F(UserFilesTest, NewFileGetsTheUmaskNotAPrivateMode)
     ASSERT_TRUE(written) << error.toStdString();
     EXPECT_EQ(Contents(Path("folder/new.ra9")), "new");
     EXPECT_EQ(PermissionBits(Path("folder/new.ra9")), 0640u);
+}
+
+struct FinalModeCase
+{
+    const char *what;
+    std::optional<mode_t> existing; // the file replaced, if any
+    FileAccess access;
+    mode_t expected; // under the umask 022
+};
+
+void PrintTo(const FinalModeCase &c, std::ostream *out)
+{
+    *out << c.what;
+}
+
+class FinalModeTest : public UserFilesTest, public ::testing::WithParamInterface<FinalModeCase>
+{
+};
+
+TEST_P(FinalModeTest, FileEndsWithTheModeOfItsAccess)
+{
+    const FinalModeCase &c = GetParam();
+    const QString path = Path("folder/target.ra9");
+    if (c.existing) {
+        WriteFile(path, "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), *c.existing), 0);
+    }
+    const mode_t old = ::umask(022);
+    QString error;
+    const bool written = WriteFileAtomically(path, "new", &error, c.access);
+    ::umask(old);
+    ASSERT_TRUE(written) << error.toStdString();
+    EXPECT_EQ(PermissionBits(path), c.expected);
+    EXPECT_EQ(Contents(path), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FinalModeTest,
+    ::testing::Values(FinalModeCase{"a private profile saved again", 0600, FileAccess::Kept, 0600},
+                      FinalModeCase{"a profile shared with the group", 0640, FileAccess::Kept, 0640},
+                      FinalModeCase{"a new profile", std::nullopt, FileAccess::Kept, 0644},
+                      FinalModeCase{"a new backup", std::nullopt, FileAccess::Private, 0600},
+                      FinalModeCase{"a backup of an older version, readable by all", 0644, FileAccess::Private, 0600}));
+
+// Calls `each` with the name of every file an inotify read of `got` bytes
+// says was created, if it is hidden as a save's temporary file is. Plain
+// system calls only, so a forked child may use it.
+template<typename Each>
+void ForEachTemporaryFile(const char *buffer, ssize_t got, Each each)
+{
+    for (ssize_t at = 0; at < got;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+        at += ssize_t(sizeof(inotify_event) + event->len);
+        if (event->len != 0 && event->name[0] == '.')
+            each(event->name);
+    }
+}
+
+// The folder's new files, as a watcher sees them the moment they appear.
+class CreationWatcher
+{
+public:
+    explicit CreationWatcher(const QString &folder)
+        : m_folder(folder)
+        , m_inotify(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(), IN_CREATE);
+        m_thread = std::thread([this] { Watch(); });
+    }
+    ~CreationWatcher()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_inotify);
+    }
+    // The permission bits of every temporary file seen.
+    std::vector<mode_t> Modes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_modes;
+    }
+
+private:
+    void Watch()
+    {
+        alignas(inotify_event) char buffer[4096];
+        while (!m_stop) {
+            pollfd entry{m_inotify, POLLIN, 0};
+            if (::poll(&entry, 1, 20) <= 0)
+                continue;
+            ForEachTemporaryFile(buffer, ::read(m_inotify, buffer, sizeof buffer), [this](const char *name) {
+                struct stat status;
+                const QByteArray path = QFile::encodeName(m_folder) + '/' + name;
+                if (::stat(path.constData(), &status) == 0) {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_modes.push_back(status.st_mode & 07777);
+                }
+            });
+        }
+    }
+
+    QString m_folder;
+    int m_inotify;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<mode_t> m_modes;
+    std::thread m_thread;
+};
+
+// A save's temporary file is never more readable than the file it replaces,
+// not even between its creation and the moment its mode is set.
+TEST_F(UserFilesTest, TemporaryFileIsNeverWiderThanTheFileItReplaces)
+{
+    const QString path = Path("folder/customer.ra9");
+    WriteFile(path, "password=\"4711\"");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    const mode_t old = ::umask(022);
+    std::vector<mode_t> modes;
+    {
+        CreationWatcher watcher(Path("folder"));
+        for (int save = 0; save < 40; ++save)
+            ASSERT_TRUE(WriteFileAtomically(path, QByteArray(64 * 1024, 'p')));
+        // Let the watcher take the last events.
+        QThread::msleep(100);
+        modes = watcher.Modes();
+    }
+    ::umask(old);
+    ASSERT_FALSE(modes.empty()) << "the watcher saw no temporary file";
+    for (mode_t mode : modes)
+        EXPECT_EQ(mode & 077, 0u) << "a temporary file was seen with mode " << std::oct << mode;
+    EXPECT_EQ(PermissionBits(path), 0600u);
+}
+
+// As another user of the machine would try it: open every new file of the
+// folder the moment it appears, while the dealer saves a private profile.
+TEST_F(UserFilesTest, AnotherUserCannotReadAPrivateProfileWhileItIsSaved)
+{
+    OtherUser other;
+    if (!other.Available())
+        GTEST_SKIP() << other.SkipReason();
+    // The folder is open to everyone, as a shared profiles folder is.
+    const QString folder = Path("shared");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    const QString path = folder + QStringLiteral("/customer.ra9");
+    WriteFile(path, "password=\"4711\"");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+
+    int ready[2];
+    int done[2];
+    int report[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    ASSERT_EQ(::pipe(report), 0);
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    const pid_t watcher = other.Start([&] {
+        const int inotify = ::inotify_init1(IN_CLOEXEC);
+        const int dirFd = ::open(nativeFolder.constData(), O_RDONLY | O_DIRECTORY);
+        if (inotify < 0 || dirFd < 0 || ::inotify_add_watch(inotify, nativeFolder.constData(), IN_CREATE) < 0)
+            return 2;
+        (void)::write(ready[1], "r", 1);
+        int counts[2] = {0, 0}; // files seen, files opened
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            pollfd entries[2] = {{inotify, POLLIN, 0}, {done[0], POLLIN, 0}};
+            if (::poll(entries, 2, 10000) <= 0 || (entries[1].revents && !entries[0].revents))
+                break;
+            ForEachTemporaryFile(buffer, ::read(inotify, buffer, sizeof buffer), [&](const char *name) {
+                ++counts[0];
+                const int file = ::openat(dirFd, name, O_RDONLY);
+                if (file >= 0) {
+                    ++counts[1];
+                    ::close(file);
+                }
+            });
+        }
+        (void)::write(report[1], counts, sizeof counts);
+        return 0;
+    });
+    // Only the child writes these (or reads the other): its end gives end-of-file.
+    for (int fd : {ready[1], report[1], done[0]})
+        ::close(fd);
+    ASSERT_GT(watcher, 0);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user's watcher did not start";
+    for (int save = 0; save < 40; ++save)
+        ASSERT_TRUE(WriteFileAtomically(path, QByteArray(64 * 1024, 'p')));
+    QThread::msleep(200);
+    ASSERT_EQ(::write(done[1], "d", 1), 1);
+    EXPECT_EQ(OtherUser::Wait(watcher), 0);
+    int counts[2] = {-1, -1};
+    ASSERT_EQ(::read(report[0], counts, sizeof counts), ssize_t(sizeof counts));
+    for (int fd : {ready[0], done[1], report[0]})
+        ::close(fd);
+    EXPECT_GT(counts[0], 0) << "the other user saw no temporary file";
+    EXPECT_EQ(counts[1], 0) << "the other user opened " << counts[1] << " of " << counts[0] << " temporary files";
 }
 
 TEST_F(UserFilesTest, SymbolicLinkStaysAndTheFileItNamesIsReplaced)

@@ -119,10 +119,13 @@ class Smoke:
                         XDG_CONFIG_DIRS=os.path.join(prefix, "etc", "xdg"),
                         XDG_CONFIG_HOME=self.config_home,
                         TARNCPS_VIRTUAL_CABLES=self.cables,
-                        # The second-start socket lives in the temporary folder:
-                        # a copy of the program already running elsewhere is not
-                        # handed this run's file.
                         TMPDIR=private_tmp,
+                        # The objects the copies share (the cable status and
+                        # its locks, the second-start socket) live in the
+                        # runtime folder: this run keeps its own and leaves
+                        # nothing behind. A copy of the program running beside
+                        # it keeps to its own objects in any case (another
+                        # cable folder, another configuration).
                         XDG_RUNTIME_DIR=runtime,
                         QT_QPA_PLATFORM="xcb",
                         QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")

@@ -27,7 +27,7 @@ protected:
         config.InstallMachineLevel(StagedInstallation());
         CAppContext::Instance().Reset();
         ASSERT_TRUE(LoadInstallation());
-        frame = std::make_unique<CMainFrame>(nullptr, QStringLiteral("tarncps-test-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        frame = std::make_unique<CMainFrame>(nullptr, UniqueTestScope());
         frame->resize(1000, 700);
         frame->show();
         frame->activateWindow();

@@ -1,6 +1,7 @@
 #include "support/TestEnvironment.h"
 #include "settings/AppContext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,17 +10,23 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 ScopedConfig::ScopedConfig()
     : m_oldDirs(qgetenv("XDG_CONFIG_DIRS"))
     , m_oldHome(qgetenv("XDG_CONFIG_HOME"))
     , m_oldData(qgetenv("XDG_DATA_HOME"))
+    , m_oldRuntime(qgetenv("XDG_RUNTIME_DIR"))
 {
     QDir(m_root.path()).mkpath(QStringLiteral("machine"));
     QDir(m_root.path()).mkpath(QStringLiteral("user"));
     QDir(m_root.path()).mkpath(QStringLiteral("data"));
+    QDir(m_root.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(RuntimeHome(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_CONFIG_DIRS", (m_root.path() + QStringLiteral("/machine")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_root.path() + QStringLiteral("/user")).toUtf8());
     qputenv("XDG_DATA_HOME", DataHome().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", RuntimeHome().toUtf8());
 }
 
 ScopedConfig::~ScopedConfig()
@@ -27,6 +34,19 @@ ScopedConfig::~ScopedConfig()
     qputenv("XDG_CONFIG_DIRS", m_oldDirs);
     qputenv("XDG_CONFIG_HOME", m_oldHome);
     qputenv("XDG_DATA_HOME", m_oldData);
+    if (m_oldRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
+}
+
+QString UniqueTestScope()
+{
+    static std::atomic<int> serial{0};
+    return QStringLiteral("tarncps-test-%1-%2-%3")
+        .arg(QLatin1String(TARN_TEST_TAG))
+        .arg(QCoreApplication::applicationPid())
+        .arg(++serial);
 }
 
 QString ScopedConfig::MachineFile() const

@@ -23,9 +23,10 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
-// Points XDG_CONFIG_DIRS, XDG_CONFIG_HOME and XDG_DATA_HOME (backups, kept
-// transfer traces) at fresh temporary folders for the life of the object; all
-// start empty.
+// Points XDG_CONFIG_DIRS, XDG_CONFIG_HOME, XDG_DATA_HOME (backups, kept
+// transfer traces) and XDG_RUNTIME_DIR (the objects the copies of the program
+// share) at fresh temporary folders for the life of the object; all start
+// empty, and whatever the test made in them goes with them.
 class ScopedConfig
 {
 public:
@@ -36,6 +37,7 @@ public:
     QString UserFile() const;
     QString Root() const { return m_root.path(); }
     QString DataHome() const { return m_root.path() + QStringLiteral("/data"); }
+    QString RuntimeHome() const { return m_root.path() + QStringLiteral("/runtime"); }
 
     void WriteMachine(const QString &key, const QVariant &value);
     void WriteUser(const QString &key, const QVariant &value);
@@ -48,7 +50,13 @@ private:
     QByteArray m_oldDirs;
     QByteArray m_oldHome;
     QByteArray m_oldData;
+    QByteArray m_oldRuntime;
 };
+
+// A scope of its own for the shared objects of a test ("tarncps-test-<tag>-<n>"),
+// where copies made by the test meet and nobody else. The tag names this
+// build's test run, so that the run can tell its own objects from others'.
+QString UniqueTestScope();
 
 // For the life of the object no file this process writes can grow past
 // `bytes` (the write fails; SIGXFSZ is ignored meanwhile): a store that opens
