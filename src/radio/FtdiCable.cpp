@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -226,6 +227,11 @@ std::vector<CableDeviceEntry> ListUsbDevices(bool withDescriptions)
     }
     if (count >= 0)
         libusb_free_device_list(list, 1);
+    // libusb lists devices in the order it learnt of them; an index taken
+    // from one listing must name the same device in the next.
+    std::sort(devices.begin(), devices.end(), [](const CableDeviceEntry &a, const CableDeviceEntry &b) {
+        return std::tie(a.busNumber, a.deviceAddress) < std::tie(b.busNumber, b.deviceAddress);
+    });
     return devices;
 }
 

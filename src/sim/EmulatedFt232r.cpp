@@ -36,9 +36,24 @@ constexpr auto kReapPoll = std::chrono::microseconds(200);
 
 struct Bus
 {
+    // Without the preload the testbed is only a folder: the programs' own
+    // file and ioctl calls go to the real system.
+    Bus()
+        : testbed(umockdev_testbed_new())
+        , active(umockdev_in_mock_environment())
+    {
+        if (!active)
+            why = QStringLiteral("libumockdev-preload is not loaded into this process (run it under "
+                                 "umockdev-wrapper; the dynamic loader ignores LD_PRELOAD for set-user-ID "
+                                 "programs and where the system forbids it)");
+    }
+    // The testbed's folder goes with it at exit.
+    ~Bus() { g_object_unref(testbed); }
+
+    // Held while devices come and go.
     std::mutex mutex;
-    UMockdevTestbed *testbed = nullptr;
-    bool active = false;
+    UMockdevTestbed *testbed;
+    const bool active;
     QString why;
     int nextAddress = 2;
 };
@@ -46,17 +61,6 @@ struct Bus
 Bus &TheBus()
 {
     static Bus bus;
-    std::lock_guard<std::mutex> lock(bus.mutex);
-    if (!bus.testbed) {
-        // Without the preload the testbed is only a folder: the programs'
-        // own file and ioctl calls go to the real system.
-        bus.testbed = umockdev_testbed_new();
-        bus.active = umockdev_in_mock_environment();
-        if (!bus.active)
-            bus.why = QStringLiteral("libumockdev-preload is not loaded into this process (run it under "
-                                     "umockdev-wrapper; the dynamic loader ignores LD_PRELOAD for set-user-ID "
-                                     "programs and where the system forbids it)");
-    }
     return bus;
 }
 
@@ -195,8 +199,10 @@ struct CEmulatedFt232r::State : std::enable_shared_from_this<CEmulatedFt232r::St
     void Discard(UMockdevIoctlClient *client, UMockdevIoctlData *arg);
     void Advance(Clock::time_point now);
     void Finish(Urb urb, int status);
+    // The device is pulled out.
+    void Gone();
     int Claim(bool detach, unsigned flags, const char *driver);
-    void Release();
+    void ReleaseInterface();
     int DriverIoctl(UMockdevIoctlData *arg);
     int GetDriver(UMockdevIoctlData *arg);
 
@@ -218,7 +224,13 @@ gboolean CEmulatedFt232r::State::Handle(UMockdevIoctlClient *client)
     std::unique_lock<std::mutex> lock(mutex);
     ++observed.ioctls[IoctlName(request)];
     if (observed.gone) {
-        umockdev_ioctl_client_complete(client, -1, ENODEV);
+        // The kernel gives back what was in flight when the device went
+        // (ended with ESHUTDOWN); everything else answers ENODEV.
+        const bool reap = request == USBDEVFS_REAPURB || request == USBDEVFS_REAPURBNDELAY;
+        if (reap && TakeFinished(arg))
+            umockdev_ioctl_client_complete(client, 0, 0);
+        else
+            umockdev_ioctl_client_complete(client, -1, ENODEV);
         return TRUE;
     }
     int result = 0;
@@ -256,7 +268,7 @@ gboolean CEmulatedFt232r::State::Handle(UMockdevIoctlClient *client)
             if (value != 0 || !observed.claimed)
                 result = -EINVAL;
             else
-                Release();
+                ReleaseInterface();
         } else if (request == USBDEVFS_CLEAR_HALT) {
             ++observed.clearHalts;
             if (value == CFt232rChip::kInEndpoint)
@@ -334,7 +346,7 @@ int CEmulatedFt232r::State::Claim(bool detach, unsigned flags, const char *drive
     return 0;
 }
 
-void CEmulatedFt232r::State::Release()
+void CEmulatedFt232r::State::ReleaseInterface()
 {
     observed.claimed = false;
     chip.SetLine(nullptr);
@@ -435,10 +447,10 @@ void CEmulatedFt232r::State::Submit(UMockdevIoctlClient *client, UMockdevIoctlDa
     if (out) {
         const int number = ++observed.outTransfers;
         const QByteArray bytes(reinterpret_cast<const char *>(urb.buffer ? urb.buffer->data : nullptr), length);
-        if (faults.shortWritesFrom > 0 && number >= faults.shortWritesFrom) {
+        if (faults.shortWritesFrom > 0 && number >= faults.shortWritesFrom && faults.shortWriteBytes < length) {
             // The chip takes a few bytes and then no more: the transfer
             // stays in flight until the host gives up on it.
-            urb.actual = std::min(faults.shortWriteBytes, length);
+            urb.actual = std::max(faults.shortWriteBytes, 0);
             chip.BulkOut(bytes.left(urb.actual), now);
             observed.shortWriteBytes.append(urb.actual);
             inFlight.push_back(urb);
@@ -448,7 +460,7 @@ void CEmulatedFt232r::State::Submit(UMockdevIoctlClient *client, UMockdevIoctlDa
         urb.actual = length;
         Finish(urb, 0);
         if (faults.goneAfterWrites >= 0 && number >= faults.goneAfterWrites)
-            observed.gone = true;
+            Gone();
         return;
     }
     const int number = ++observed.inTransfers;
@@ -461,6 +473,18 @@ void CEmulatedFt232r::State::Submit(UMockdevIoctlClient *client, UMockdevIoctlDa
     }
     inFlight.push_back(urb);
     Advance(now);
+}
+
+void CEmulatedFt232r::State::Gone()
+{
+    observed.gone = true;
+    // The radio's end of the line goes with the cable.
+    chip.SetLine(nullptr);
+    while (!inFlight.empty()) {
+        const Urb urb = inFlight.front();
+        inFlight.pop_front();
+        Finish(urb, -ESHUTDOWN);
+    }
 }
 
 void CEmulatedFt232r::State::Finish(Urb urb, int status)
@@ -530,13 +554,14 @@ void CEmulatedFt232r::State::Reap(UMockdevIoctlClient *client, UMockdevIoctlData
         for (;;) {
             std::this_thread::sleep_for(kReapPoll);
             std::lock_guard<std::mutex> lock(self->mutex);
-            if (self->observed.gone) {
-                umockdev_ioctl_client_complete(client, -1, ENODEV);
-                break;
-            }
-            self->Advance(Clock::now());
+            if (!self->observed.gone)
+                self->Advance(Clock::now());
             if (self->TakeFinished(arg)) {
                 umockdev_ioctl_client_complete(client, 0, 0);
+                break;
+            }
+            if (self->observed.gone) {
+                umockdev_ioctl_client_complete(client, -1, ENODEV);
                 break;
             }
         }
@@ -690,7 +715,7 @@ void CEmulatedFt232r::Unplug()
     umockdev_testbed_remove_device(bus.testbed, path.constData());
     umockdev_testbed_detach_ioctl(bus.testbed, DeviceNode().toUtf8().constData(), nullptr);
     std::lock_guard<std::mutex> state(m_state->mutex);
-    m_state->observed.gone = true;
+    m_state->Gone();
     m_plugged = false;
 }
 

@@ -33,13 +33,16 @@
 struct Ft232rFaults
 {
     // The device is pulled out once this many bulk OUT transfers have
-    // completed: every ioctl on it answers ENODEV from then on. -1: never.
+    // completed: as the kernel does, transfers still in flight are given
+    // back ended with ESHUTDOWN, and every other ioctl on the device answers
+    // ENODEV from then on. -1: never.
     int goneAfterWrites = -1;
     // Bulk OUT transfers from this one on (numbered from 1) take only
     // `shortWriteBytes` bytes and then nothing more, until the host gives up
-    // on them; those bytes do go out on the line. -1: never.
+    // on them; those bytes do go out on the line. A transfer no longer than
+    // that goes whole. -1: never.
     int shortWritesFrom = -1;
-    int shortWriteBytes = 4;
+    int shortWriteBytes = 2;
     // The IN endpoint halts at this bulk IN transfer (numbered from 1): it
     // and every later one end with a stall until the host clears the halt.
     // -1: never.

@@ -69,9 +69,10 @@ protected:
         options.radioSocket = radioSocket;
         options.pacing = pacing;
         auto chip = std::make_unique<CEmulatedFt232r>(options);
+        const int before = Listed();
         QString error;
         EXPECT_TRUE(chip->Plug(&error)) << error.toStdString();
-        EXPECT_TRUE(WaitForDevices(Listed() + 1));
+        EXPECT_TRUE(WaitForDevices(before + 1));
         return chip;
     }
 
@@ -102,7 +103,13 @@ protected:
     Result Cli(const QStringList &arguments, bool withoutFileOverride = false)
     {
         QProcess process;
-        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Under the address sanitizer the preload comes before its runtime
+        // in the tool too (see UsbTestMain.cpp).
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           sanitizer + QLatin1String(sanitizer.isEmpty() ? "" : ":") + QStringLiteral("verify_asan_link_order=0"));
+        process.setProcessEnvironment(environment);
         if (withoutFileOverride)
             process.setChildProcessModifier([] { DropFileOverrideForChild(); });
         QElapsedTimer clock;

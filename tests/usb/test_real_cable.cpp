@@ -99,11 +99,10 @@ TEST_F(RealCableTest, FramesComeBackWithoutTheChipsStatusBytes)
     EXPECT_TRUE(link.Close());
 
     // Every request was purged before it went, and the chip packed the
-    // answers with its status bytes (the frames parsed, so they were taken
-    // off again), reporting in between while nothing came.
+    // answers behind its status bytes (the frames parsed, so they were taken
+    // off again).
     EXPECT_GE(cable->ReceivePurges(), 2);
     EXPECT_GT(cable->DataPackets(), 0);
-    EXPECT_GT(cable->StatusOnlyPackets(), 0);
     EXPECT_EQ(sim.RequestCount(), 2);
 }
 

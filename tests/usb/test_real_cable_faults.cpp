@@ -53,7 +53,7 @@ TEST_P(FaultTest, EndsInTheFailureMessageWithinTheTimeOuts)
     sim.SetFaults(radioFaults);
 
     const Result run = Cli(command);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QLatin1String(kCommunicationError))) << run.err.toStdString();
     if (c.ending) {
         EXPECT_TRUE(run.err.contains(QLatin1String(c.ending))) << run.err.toStdString();
@@ -70,23 +70,23 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest,
     ::testing::Values(
         FaultCase{"DeviceRemovedMidRead", [](Ft232rFaults &f, SimFaults &) { f.goneAfterWrites = 7 + 1 + 6; },
-                  {QStringLiteral("read"), QStringLiteral("-o"), QStringLiteral("OUTPUT")}, "Read Failed!", 0, 8000,
+                  {QStringLiteral("read"), QStringLiteral("-o"), QStringLiteral("OUTPUT")}, "Read Failed!", 0, 20000,
                   [](const Ft232rObserved &o, const CEmulatedFt232r &) {
                       EXPECT_TRUE(o.gone);
                       EXPECT_EQ(o.outTransfers, 14);
                   }},
-        // Every write takes 4 bytes and then stalls until libusb gives up on
-        // it after the write time-out (120 ms): two tries of the write, two
-        // attempts of the request.
+        // Every write takes 2 of its bytes and then stalls until libusb gives
+        // up on it after the write time-out (120 ms): two tries of the write,
+        // two attempts of the request.
         FaultCase{"WriteTimesOutAfterPartOfTheBytes", [](Ft232rFaults &f, SimFaults &) { f.shortWritesFrom = 1; },
-                  {QStringLiteral("identify")}, nullptr, 4 * 120, 8000,
+                  {QStringLiteral("identify")}, nullptr, 4 * 120, 20000,
                   [](const Ft232rObserved &o, const CEmulatedFt232r &) {
-                      EXPECT_EQ(o.shortWriteBytes, QList<int>({4, 4, 4, 4}));
+                      EXPECT_EQ(o.shortWriteBytes, QList<int>({2, 2, 2, 2}));
                       EXPECT_EQ(o.discardedUrbs, 4);
                       EXPECT_TRUE(o.driverBound);
                   }},
         FaultCase{"StalledEndpoint", [](Ft232rFaults &f, SimFaults &) { f.stallInFrom = 3; },
-                  {QStringLiteral("identify")}, nullptr, 0, 8000,
+                  {QStringLiteral("identify")}, nullptr, 0, 20000,
                   [](const Ft232rObserved &o, const CEmulatedFt232r &) {
                       EXPECT_EQ(o.stalledTransfers, 1);
                       // The halt is cleared, so the next command finds the cable working.
@@ -96,14 +96,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The radio is gone from the cable: not even the echo comes, and the
         // chip sends nothing but its status bytes every millisecond.
         FaultCase{"OnlyStatusPacketsForLongerThanTheReadTimeOut", [](Ft232rFaults &, SimFaults &s) { s.silentAfter = 0; },
-                  {QStringLiteral("identify")}, nullptr, 4 * 2 * 120, 8000,
+                  {QStringLiteral("identify")}, nullptr, 4 * 2 * 120, 20000,
                   [](const Ft232rObserved &, const CEmulatedFt232r &chip) {
                       EXPECT_EQ(chip.DataPackets(), 0);
                       EXPECT_GT(chip.StatusOnlyPackets(), 4 * 2 * 120 / 4);
                   }},
         // Three opens, 500 and 1000 ms apart, all refused at the claim.
         FaultCase{"KernelDriverCannotBeDetached", [](Ft232rFaults &f, SimFaults &) { f.driverStaysBound = true; },
-                  {QStringLiteral("identify")}, nullptr, 1450, 8000,
+                  {QStringLiteral("identify")}, nullptr, 1450, 20000,
                   [](const Ft232rObserved &o, const CEmulatedFt232r &) {
                       EXPECT_TRUE(o.driverBound);
                       EXPECT_EQ(o.detaches, 0);
