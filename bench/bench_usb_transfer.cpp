@@ -110,6 +110,7 @@ void RunRead(benchmark::State &state, CRadioSimulator &sim, int index)
     state.counters["bound_ms"] = boundMs;
     state.counters["ratio"] = measuredMs / boundMs;
     state.counters["wire_bytes"] = double(bytes);
+    if (getenv("SHOWLOG")) { double prev = 0; for (const SimLogEntry &e : sim.Log()) { std::fprintf(stderr, "%8.2f +%6.2f wire %6.2f  %s\n", e.elapsedMs, e.elapsedMs - prev, (e.request.size() + e.answer.size()) * 10000.0 / 16406, qPrintable(e.summary)); prev = e.elapsedMs; } }
 }
 
 void BM_ReadRadioUsb(benchmark::State &state)

@@ -30,6 +30,9 @@ constexpr char kUsbfs[] = "usbfs";
 constexpr int kSetupSize = 8;
 // How often a blocking reap looks for a finished transfer.
 constexpr auto kReapPoll = std::chrono::microseconds(200);
+// How long a reap that must not block may still wait for a transfer that is
+// about to end (the ioctl handlers share one thread: a short moment only).
+constexpr auto kReapGrace = std::chrono::microseconds(300);
 
 // ---------------------------------------------------------------------------
 // The mocked bus: one umockdev testbed for the process.
@@ -194,10 +197,15 @@ struct CEmulatedFt232r::State : std::enable_shared_from_this<CEmulatedFt232r::St
     gboolean Handle(UMockdevIoctlClient *client);
 
     void Submit(UMockdevIoctlClient *client, UMockdevIoctlData *arg, Clock::time_point now);
-    void Reap(UMockdevIoctlClient *client, UMockdevIoctlData *arg, bool wait, Clock::time_point now);
+    void Reap(UMockdevIoctlClient *client, UMockdevIoctlData *arg, bool wait, Clock::time_point now,
+              std::unique_lock<std::mutex> &lock);
     bool TakeFinished(UMockdevIoctlData *arg);
     void Discard(UMockdevIoctlClient *client, UMockdevIoctlData *arg);
     void Advance(Clock::time_point now);
+    bool InFlightIn() const
+    {
+        return std::any_of(inFlight.begin(), inFlight.end(), [](const Urb &urb) { return urb.in; });
+    }
     void Finish(Urb urb, int status);
     // The device is pulled out.
     void Gone();
@@ -249,7 +257,7 @@ gboolean CEmulatedFt232r::State::Handle(UMockdevIoctlClient *client)
         return TRUE;
     case USBDEVFS_REAPURB:
     case USBDEVFS_REAPURBNDELAY:
-        Reap(client, arg, request == USBDEVFS_REAPURB, now);
+        Reap(client, arg, request == USBDEVFS_REAPURB, now, lock);
         return TRUE;
     case USBDEVFS_DISCARDURB:
         Discard(client, arg);
@@ -535,7 +543,7 @@ bool CEmulatedFt232r::State::TakeFinished(UMockdevIoctlData *arg)
 }
 
 void CEmulatedFt232r::State::Reap(UMockdevIoctlClient *client, UMockdevIoctlData *arg, bool wait,
-                                  Clock::time_point now)
+                                  Clock::time_point now, std::unique_lock<std::mutex> &lock)
 {
     Advance(now);
     if (TakeFinished(arg)) {
@@ -543,6 +551,22 @@ void CEmulatedFt232r::State::Reap(UMockdevIoctlClient *client, UMockdevIoctlData
         return;
     }
     if (!wait) {
+        // libusb asks again at once when told to; a transfer the chip ends
+        // within a moment is waited for instead, so it is handed back when
+        // it ends rather than at the next question.
+        const std::optional<Clock::time_point> next =
+            InFlightIn() ? std::optional<Clock::time_point>(chip.NextPacket(now)) : std::nullopt;
+        if (next && *next - now <= kReapGrace) {
+            lock.unlock();
+            std::this_thread::sleep_until(*next);
+            lock.lock();
+            if (!observed.gone)
+                Advance(Clock::now());
+            if (TakeFinished(arg)) {
+                umockdev_ioctl_client_complete(client, 0, 0);
+                return;
+            }
+        }
         umockdev_ioctl_client_complete(client, -1, EAGAIN);
         return;
     }

@@ -102,6 +102,7 @@ void CFt232rChip::SetLine(std::unique_ptr<CChipLine> line)
 {
     m_line = std::move(line);
     m_received.clear();
+    m_echoDue = 0;
 }
 
 void CFt232rChip::PowerUp()
@@ -221,8 +222,15 @@ void CFt232rChip::BulkOut(const QByteArray &bytes, Clock::time_point now)
 {
     Poll(now);
     m_bytesSent += bytes.size();
-    if (m_line)
-        m_line->Send(bytes);
+    if (!m_line)
+        return;
+    m_line->Send(bytes);
+    // The bytes go out on the wire from now on, and the cable hands each
+    // back as it goes: their echo is due from the time they were sent, not
+    // from when the far end's copy of it reaches the chip.
+    if (m_pacing && m_echoDue == 0)
+        m_echoStart = std::max(m_lineFree, now);
+    m_echoDue += int(bytes.size());
 }
 
 void CFt232rChip::Poll(Clock::time_point now)
@@ -233,11 +241,23 @@ void CFt232rChip::Poll(Clock::time_point now)
     for (char byte : bytes) {
         Clock::time_point due = now;
         if (m_pacing) {
-            m_lineFree = std::max(m_lineFree, now) + ByteTime();
+            const Clock::time_point start = m_echoDue > 0 ? std::max(m_lineFree, m_echoStart) : now;
+            m_lineFree = std::max(m_lineFree, start) + ByteTime();
             due = m_lineFree;
         }
+        if (m_echoDue > 0)
+            --m_echoDue;
         m_received.push_back(Received{quint8(byte), due});
     }
+}
+
+CFt232rChip::Clock::time_point CFt232rChip::NextPacket(Clock::time_point now) const
+{
+    Clock::time_point next = m_lastPacket + std::chrono::milliseconds(m_settings.latencyMs);
+    constexpr std::size_t kFull = kPacketSize - kStatusBytes;
+    if (m_received.size() >= kFull)
+        next = std::min(next, m_received[kFull - 1].due);
+    return std::max(next, now);
 }
 
 int CFt232rChip::Available(Clock::time_point now) const

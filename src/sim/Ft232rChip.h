@@ -20,8 +20,9 @@
 // what comes back is taken in when the host asks for IN data. With pacing
 // the line runs at the baud rate the host set (10 bits a byte with 8N1):
 // every received byte reaches the chip's buffer one byte time after the one
-// before it, and not before it was sent, as on the half-duplex cable where
-// the echo and the radio's answer share one wire.
+// before it, as on the half-duplex cable where the echo and the radio's
+// answer share one wire; the echo of the bytes sent starts when they went
+// out, the rest when it reaches the chip.
 //
 // No USB and no threads here: the host side (EmulatedFt232r) carries the
 // requests in and out and calls this under its own lock. Times are given by
@@ -149,6 +150,9 @@ public:
 
     // Takes in what the line brought since the last call.
     void Poll(Clock::time_point now);
+    // When the chip sends its next IN packet as things stand: a full one when
+    // the 62nd byte is in, else when the latency timer runs out.
+    Clock::time_point NextPacket(Clock::time_point now) const;
 
     // The chip as the host left it. The chip forgets its settings when the
     // device is reset on the USB, as on power-up.
@@ -186,6 +190,8 @@ private:
     Settings m_settings;
     std::deque<Received> m_received;
     Clock::time_point m_lineFree{};      // when the last received byte is in
+    Clock::time_point m_echoStart{};     // when the bytes whose echo is awaited went out
+    int m_echoDue = 0;                   // bytes sent whose echo has not come in yet
     Clock::time_point m_lastPacket{};    // when the chip last sent an IN packet
     QList<VendorCall> m_vendorCalls;
     int m_receivePurges = 0;

@@ -322,6 +322,43 @@ TEST_F(ChipTest, PacedLineDeliversOneByteAfterAnotherAtTheBaudRate)
     EXPECT_EQ(chip.Buffered(t0 + 12 * byte), 12);
 }
 
+// The cable hands every byte sent back as it goes out: the echo is due from
+// the time the bytes were sent, however late the far end's copy of it shows
+// up; what follows the echo queues behind it.
+TEST_F(ChipTest, EchoIsDueFromTheTimeTheBytesWentOut)
+{
+    chip.SetPacing(true);
+    const auto byte = chip.ByteTime();
+    chip.BulkOut("\xF2\x23\x09\xE1", t0);
+    line->toReceive = QByteArray("\xF2\x23\x09\xE1") + QByteArray("\x50\xF4", 2);
+    chip.Poll(t0 + byte / 2);
+    EXPECT_EQ(chip.Buffered(t0 + byte), 1);
+    EXPECT_EQ(chip.Buffered(t0 + 4 * byte), 4);
+    EXPECT_EQ(chip.Buffered(t0 + 6 * byte), 6);
+
+    // Bytes nobody sent for start when they come.
+    const Clock::time_point later = t0 + 100 * byte;
+    line->toReceive = QByteArray("\x50", 1);
+    chip.Poll(later);
+    EXPECT_EQ(chip.Buffered(later), 6);
+    EXPECT_EQ(chip.Buffered(later + byte), 7);
+}
+
+TEST_F(ChipTest, NextPacketIsAFullOneOrTheLatencyTimer)
+{
+    chip.BulkIn(4096, t0); // the timer starts
+    EXPECT_EQ(chip.NextPacket(t0), t0 + 16ms);
+    EXPECT_EQ(chip.NextPacket(t0 + 20ms), t0 + 20ms);
+    chip.SetPacing(true);
+    const auto byte = chip.ByteTime();
+    Receive(70);
+    chip.Poll(t0);
+    // 62 bytes at 9600 bit/s take longer than the timer.
+    EXPECT_EQ(chip.NextPacket(t0), t0 + 16ms);
+    ASSERT_EQ(chip.Control(Vendor(CFt232rChip::SetLatencyTimer, 255), {}, t0), QByteArray());
+    EXPECT_EQ(chip.NextPacket(t0), t0 + 62 * byte);
+}
+
 TEST_F(ChipTest, ReceivePurgeDropsWhatArrivedButNotWhatIsStillOnTheWire)
 {
     chip.SetPacing(true);

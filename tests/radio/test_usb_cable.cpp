@@ -553,7 +553,7 @@ std::vector<std::vector<std::array<QString, 3>>> RuleLines(const QString &path)
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     static const QRegularExpression pair(
-        QStringLiteral(R"(^\s*([A-Z_]+(?:\{[A-Za-z_]+\})?)\s*(==|!=|\+=|-=|:=|=)\s*"([^"]*)"\s*(?:,|$))"));
+        QStringLiteral(R"re(^\s*([A-Z_]+(?:\{[A-Za-z_]+\})?)\s*(==|!=|\+=|-=|:=|=)\s*"([^"]*)"\s*(?:,|$))re"));
     std::vector<std::vector<std::array<QString, 3>>> lines;
     for (const QString &raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         QString line = raw.trimmed();
