@@ -23,52 +23,12 @@
 // Available() says whether it is there. One mocked bus serves the whole
 // process; each plugged device gets an address of its own.
 
-#include "sim/Ft232rChip.h"
+#include "sim/Ft232rUsbfs.h"
 
 #include <QMap>
 #include <QString>
 
 #include <memory>
-
-struct Ft232rFaults
-{
-    // The device is pulled out once this many bulk OUT transfers have
-    // completed: as the kernel does, transfers still in flight are given
-    // back ended with ESHUTDOWN, and every other ioctl on the device answers
-    // ENODEV from then on. -1: never.
-    int goneAfterWrites = -1;
-    // Bulk OUT transfers from this one on (numbered from 1) take only
-    // `shortWriteBytes` bytes and then nothing more, until the host gives up
-    // on them; those bytes do go out on the line. A transfer no longer than
-    // that goes whole. -1: never.
-    int shortWritesFrom = -1;
-    int shortWriteBytes = 2;
-    // The IN endpoint halts at this bulk IN transfer (numbered from 1): it
-    // and every later one end with a stall until the host clears the halt.
-    // -1: never.
-    int stallInFrom = -1;
-    // The kernel's serial driver cannot be detached (DISCONNECT_CLAIM and
-    // DISCONNECT answer EBUSY).
-    bool driverStaysBound = false;
-};
-
-// What happened on the device, for tests.
-struct Ft232rObserved
-{
-    QMap<QString, int> ioctls; // by name; unknown ones as "unhandled 0x..."
-    int detaches = 0;          // the kernel's driver detached
-    int attaches = 0;          // and bound again
-    bool driverBound = true;
-    bool claimed = false;
-    int claims = 0;
-    int clearHalts = 0;
-    int discardedUrbs = 0;
-    int outTransfers = 0;
-    int inTransfers = 0;
-    int stalledTransfers = 0;
-    QList<int> shortWriteBytes; // what each short bulk OUT transfer took
-    bool gone = false;
-};
 
 class CEmulatedFt232r
 {
@@ -120,37 +80,12 @@ public:
     int DataPackets() const;
     int ReceivePurges() const;
 
-    // The device's side of usbfs (internal).
-    struct State;
-
 private:
     QString SysPath() const;
 
     Options m_options;
     int m_address = 0;
     bool m_plugged = false;
-    std::shared_ptr<State> m_state;
+    std::shared_ptr<CFt232rUsbfs> m_usbfs;
     void *m_handler = nullptr; // the UMockdevIoctlBase
 };
-
-// While it lives, the calling thread (and the threads it starts) open files
-// by their permission bits, also as root: it drops CAP_DAC_OVERRIDE and
-// CAP_DAC_READ_SEARCH from the thread's effective capabilities and gives
-// them back at the end. Does nothing for an ordinary user.
-class ScopedWithoutFileOverride
-{
-public:
-    ScopedWithoutFileOverride();
-    ~ScopedWithoutFileOverride();
-    ScopedWithoutFileOverride(const ScopedWithoutFileOverride &) = delete;
-    ScopedWithoutFileOverride &operator=(const ScopedWithoutFileOverride &) = delete;
-
-private:
-    bool m_dropped = false;
-    unsigned m_effective[2] = {};
-};
-
-// For a child process run as root: drops the same two capabilities from the
-// bounding set, so the program it runs has neither. Call between fork and
-// exec (QProcess::setChildProcessModifier).
-void DropFileOverrideForChild();

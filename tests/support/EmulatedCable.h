@@ -9,6 +9,7 @@
 
 #include "radio/Ftd2xx.h"
 #include "sim/EmulatedFt232r.h"
+#include "sim/FileOverride.h"
 #include "sim/RadioSimulator.h"
 #include "support/TestEnvironment.h"
 
