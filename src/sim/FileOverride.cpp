@@ -51,3 +51,11 @@ void DropFileOverrideForChild()
     ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
     ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
 }
+
+bool CanDropFileOverrideForChild()
+{
+    __user_cap_data_struct data[2] = {};
+    if (!Capabilities(data))
+        return false;
+    return !(data[0].effective & kFileOverride) || (data[0].effective & (1u << CAP_SETPCAP));
+}

@@ -24,3 +24,6 @@ private:
 // bounding set, so the program it runs has neither. Call between fork and
 // exec (QProcess::setChildProcessModifier).
 void DropFileOverrideForChild();
+// Whether DropFileOverrideForChild takes effect: this process has nothing to
+// drop, or may change the bounding set (CAP_SETPCAP).
+bool CanDropFileOverrideForChild();

@@ -142,6 +142,8 @@ TEST_F(RealCableFaultTest, RemovedCableIsNoLongerListed)
 
 TEST_F(RealCableFaultTest, DeviceThatCannotBeOpenedIsReportedWithTheFix)
 {
+    if (!CanDropFileOverrideForChild())
+        GTEST_SKIP() << "root without CAP_SETPCAP: the tool it starts would open the node all the same";
     ASSERT_TRUE(cable->SetNodeAccessible(false));
     const QString help = LoadString(Msg::CableAccessHelp);
     ASSERT_TRUE(help.contains(QStringLiteral("60-tarncps-cable.rules")) && help.contains(QStringLiteral("plugdev")));
