@@ -1849,5 +1849,15 @@ Möchten Sie die Datei stattdessen in %s\ speichern?</translation>
         <comment>2051</comment>
         <translation>Änderungen an %s speichern?</translation>
     </message>
+    <message>
+        <source>USB Cable Not Accessible: install 60-tarncps-cable.rules, join the group plugdev</source>
+        <comment>2052</comment>
+        <translation>USB-Kabel nicht zugänglich: 60-tarncps-cable.rules installieren, der Gruppe plugdev beitreten</translation>
+    </message>
+    <message>
+        <source>An FTDI USB device is attached but cannot be opened: this user has no access to it. Install the udev rule 60-tarncps-cable.rules of the installation in /etc/udev/rules.d (then sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger) and add the user to the group plugdev (sudo usermod -aG plugdev $USER, then log in again).</source>
+        <comment>2053</comment>
+        <translation>Ein FTDI-USB-Gerät ist angeschlossen, kann aber nicht geöffnet werden: dieser Benutzer hat keinen Zugriff darauf. Installieren Sie die udev-Regel 60-tarncps-cable.rules der Installation in /etc/udev/rules.d (danach sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger) und nehmen Sie den Benutzer in die Gruppe plugdev auf (sudo usermod -aG plugdev $USER, danach neu anmelden).</translation>
+    </message>
 </context>
 </TS>

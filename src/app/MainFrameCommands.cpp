@@ -304,7 +304,8 @@ void CMainFrame::RouteEditCommand(int command)
 
 void CMainFrame::OnCableReport(bool available, int count)
 {
-    const CableReportEffect effect = ApplyCableReport(available, count, m_cableStatus.IsBusy(), m_countMessageOpen);
+    const CableReportEffect effect = ApplyCableReport(available, count, m_cableStatus.IsBusy(), m_countMessageOpen,
+                                                      m_cableStatus.LastUnopened());
     m_deviceFlag = effect.deviceCommandsEnabled;
     if (effect.setStatusText)
         SetCableStatusText(effect.statusText);

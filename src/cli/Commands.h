@@ -56,6 +56,9 @@ int Report(const CTarnCPSException &e);
 int Reporting(int (*command)(const QStringList &), const QStringList &arguments);
 // Prints a problem and answers Failed.
 int Refuse(const QString &problem);
+// Why a radio command finds no programming cable: none attached, or FTDI
+// devices this user may not open (then with the fix).
+QString NoCableText(int unopenedDevices);
 
 // The text of an input file, read once from start to end (it may be a pipe);
 // false after the message when it cannot be read.

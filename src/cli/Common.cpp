@@ -7,6 +7,7 @@
 #include "model/ProfileDocument.h"
 #include "model/ProfileFile.h"
 #include "settings/Installation.h"
+#include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
@@ -24,6 +25,11 @@ namespace Cli {
 void PrintError(const QString &text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(PrintableMessage(text)));
+}
+
+QString NoCableText(int unopenedDevices)
+{
+    return unopenedDevices > 0 ? LoadString(Msg::CableAccessHelp) : QStringLiteral("No programming cable is attached.");
 }
 
 bool ParseArguments(QCommandLineParser &parser, const QString &command, const QStringList &arguments, int files)

@@ -13,10 +13,11 @@ namespace Cli {
 
 namespace {
 
-// One line per device ("0<TAB>QX CPS Cable<TAB>(programming cable)"), and how
-// many are programming cables; nothing (with the reason printed) when the
-// cable stayed busy or the devices cannot be listed.
-std::optional<QStringList> CableLines(int *programmingCables)
+// One line per device ("0<TAB>QX CPS Cable<TAB>(programming cable)", or
+// "1<TAB>(cannot be opened)"), how many are programming cables and how many
+// could not be opened; nothing (with the reason printed) when the cable
+// stayed busy or the devices cannot be listed.
+std::optional<QStringList> CableLines(int *programmingCables, int *unopened = nullptr)
 {
     // Listing opens the USB devices to read their descriptions: it waits for
     // a copy that is transferring on one of them.
@@ -43,7 +44,15 @@ std::optional<QStringList> CableLines(int *programmingCables)
     }
     QStringList lines;
     *programmingCables = 0;
+    if (unopened)
+        *unopened = 0;
     for (const CableListing &device : *devices) {
+        if (!device.opened) {
+            if (unopened)
+                ++*unopened;
+            lines << QStringLiteral("%1\t(cannot be opened)").arg(device.index);
+            continue;
+        }
         *programmingCables += device.programmingCable ? 1 : 0;
         // A description comes from the device, or from a socket's name.
         lines << QStringLiteral("%1\t%2%3").arg(device.index).arg(Escaped(device.description),
@@ -62,13 +71,14 @@ int Cables(const QStringList &arguments)
     if (!parser.parse(QStringList{QStringLiteral("cables")} + arguments) || !parser.positionalArguments().isEmpty())
         return UsageError(QStringLiteral("cables takes no arguments; see tarncps-cli --help"));
     int programmingCables = 0;
-    const std::optional<QStringList> lines = CableLines(&programmingCables);
+    int unopened = 0;
+    const std::optional<QStringList> lines = CableLines(&programmingCables, &unopened);
     if (!lines)
         return Failed;
     for (const QString &line : *lines)
         std::printf("%s\n", qPrintable(line));
     if (programmingCables == 0)
-        PrintError(QStringLiteral("No programming cable is attached."));
+        PrintError(NoCableText(unopened));
     return programmingCables > 0 ? Success : Failed;
 }
 

@@ -129,7 +129,7 @@ public:
         if (!counted)
             return false;
         if (counted->count == 0) {
-            PrintError(QStringLiteral("No programming cable is attached."));
+            PrintError(NoCableText(counted->unopened));
             return false;
         }
         if (counted->count > 1) {

@@ -25,6 +25,7 @@ Q_LOGGING_CATEGORY(lcStatus, "tarncps.cable.status")
 constexpr int kConnectedText = 2018;
 constexpr int kNotConnectedText = 2019;
 constexpr int kCountMessage = 2020;
+constexpr int kNotAccessibleText = 2052;
 
 // Claims on the area, the poller role and the busy state (see the header).
 const QString kUsersClaim = QStringLiteral("TarnCPSFileMap-users");
@@ -158,7 +159,7 @@ bool CCableStatusArea::Attach()
     }
     m_problem.clear();
     if (created || sole) {
-        for (int word = PollerPresent; word <= Count; ++word)
+        for (int word = PollerPresent; word <= Unopened; ++word)
             std::atomic_ref<quint32>(words[word]).store(0);
     }
     m_words = words;
@@ -221,6 +222,7 @@ struct CCableStatus::Shared : std::enable_shared_from_this<CCableStatus::Shared>
     CStopEvent stop;
     std::atomic<bool> localBusy{false};
     std::atomic<int> lastCount{0};
+    std::atomic<int> lastUnopened{0};
     std::atomic<int> cableIndex{0};
 
     std::mutex threadMutex;
@@ -260,6 +262,7 @@ void CCableStatus::Shared::RunPoller()
             const int count = cable.CountCables(&index);
             cableIndex = index;
             area.Write(CCableStatusArea::Count, static_cast<quint32>(count));
+            area.Write(CCableStatusArea::Unopened, static_cast<quint32>(cable.UnopenedDevices()));
             cable.SetConnected(count > 0);
             cableMutex.Unlock();
             area.Write(CCableStatusArea::Connected, cable.IsConnected() ? 1 : 0);
@@ -290,6 +293,7 @@ void CCableStatus::Shared::RunMonitor()
             const quint32 busy = area.Read(CCableStatusArea::Busy);
             const quint32 count = area.Read(CCableStatusArea::Count);
             lastCount = static_cast<int>(count);
+            lastUnopened = static_cast<int>(area.Read(CCableStatusArea::Unopened));
             // A poller-present word that no live copy backs was left by a
             // copy that is gone; the role is free.
             const bool pollerRunning = pollerPresent == 1 && pollerRole.AnyHolder();
@@ -451,6 +455,11 @@ int CCableStatus::LastCount() const
     return m_shared->lastCount;
 }
 
+int CCableStatus::LastUnopened() const
+{
+    return m_shared->lastUnopened;
+}
+
 int CCableStatus::CableIndex() const
 {
     return m_shared->cableIndex;
@@ -465,7 +474,8 @@ CableStatusWords CCableStatus::Words() const
 {
     const CCableStatusArea &area = m_shared->area;
     return {area.Read(CCableStatusArea::PollerPresent), area.Read(CCableStatusArea::Connected),
-            area.Read(CCableStatusArea::Busy), area.Read(CCableStatusArea::Count)};
+            area.Read(CCableStatusArea::Busy), area.Read(CCableStatusArea::Count),
+            area.Read(CCableStatusArea::Unopened)};
 }
 
 QString CCableStatus::Problem() const
@@ -490,7 +500,7 @@ CStopEvent &CCableStatus::StopEvent()
 
 // ---------------------------------------------------------------------------
 
-CableReportEffect ApplyCableReport(bool available, int lastCount, bool busy, bool countMessageOpen)
+CableReportEffect ApplyCableReport(bool available, int lastCount, bool busy, bool countMessageOpen, int unopened)
 {
     CableReportEffect effect;
     if (lastCount > 1 && !countMessageOpen) {
@@ -501,7 +511,7 @@ CableReportEffect ApplyCableReport(bool available, int lastCount, bool busy, boo
         effect.deviceCommandsEnabled = false;
         if (!busy) {
             effect.setStatusText = true;
-            effect.statusText = LoadString(kNotConnectedText);
+            effect.statusText = LoadString(unopened > 0 ? kNotAccessibleText : kNotConnectedText);
         }
     } else if (busy) {
         effect.deviceCommandsEnabled = false;

@@ -54,6 +54,9 @@ public:
         Connected = 1,     // 1 if the last count found a programming cable
         Busy = 2,          // 1 while some copy runs a read, write or reset
         Count = 3,         // programming cables found by the last count
+        // Beyond the four words every copy has used: FTDI devices the last
+        // count could not open (no access); older copies leave it alone.
+        Unopened = 4,
     };
 
     explicit CCableStatusArea(const QString &scope);
@@ -83,6 +86,7 @@ struct CableStatusWords
     quint32 connected = 0;
     quint32 busy = 0;
     quint32 count = 0;
+    quint32 unopened = 0;
 };
 
 class CCableStatus : public QObject
@@ -122,6 +126,8 @@ public:
 
     // Word 3 as the monitor last read it.
     int LastCount() const;
+    // Word 4 as the monitor last read it (read it with a report).
+    int LastUnopened() const;
     // The device index of the first programming cable of this copy's last
     // count (0 until this copy's poller has found one).
     int CableIndex() const;
@@ -160,5 +166,6 @@ struct CableReportEffect
 };
 
 // countMessageOpen: the count message of an earlier report is still on
-// screen (it is not stacked).
-CableReportEffect ApplyCableReport(bool available, int lastCount, bool busy, bool countMessageOpen);
+// screen (it is not stacked). unopened: FTDI devices the last count could
+// not open; while no cable is available the status text then names the fix.
+CableReportEffect ApplyCableReport(bool available, int lastCount, bool busy, bool countMessageOpen, int unopened = 0);

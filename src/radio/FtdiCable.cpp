@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -126,6 +127,8 @@ public:
         while (got < count) {
             const int n = ftdi_read_data(m_ftdi, buffer + got, static_cast<int>(count - got));
             if (n < 0) {
+                // libftdi hands libusb's error through.
+                Failed("read", n, static_cast<unsigned char>(m_ftdi->out_ep));
                 *received = got;
                 return FT_IO_ERROR;
             }
@@ -146,14 +149,30 @@ public:
         if (!m_ftdi->usb_dev)
             return FT_IO_ERROR;
         const auto transfer = [this](const unsigned char *data, int length, int *transferred) {
-            return libusb_bulk_transfer(m_ftdi->usb_dev, static_cast<unsigned char>(m_ftdi->in_ep),
-                                        const_cast<unsigned char *>(data), length, transferred,
-                                        static_cast<unsigned int>(m_ftdi->usb_write_timeout));
+            const int result = libusb_bulk_transfer(m_ftdi->usb_dev, static_cast<unsigned char>(m_ftdi->in_ep),
+                                                    const_cast<unsigned char *>(data), length, transferred,
+                                                    static_cast<unsigned int>(m_ftdi->usb_write_timeout));
+            if (result != 0 && result != LIBUSB_ERROR_TIMEOUT)
+                Failed("write", result, static_cast<unsigned char>(m_ftdi->in_ep));
+            return result;
         };
         return CableDevices::WriteInChunks(buffer, count, m_ftdi->writebuffer_chunksize, transfer, written);
     }
 
 private:
+    // A transfer failed with a libusb error. A halted endpoint stays halted
+    // until the host clears it, on this and every later open: cleared here,
+    // the next operation finds the cable working again.
+    void Failed(const char *what, int error, unsigned char endpoint)
+    {
+        qCInfo(lcUsb) << "the USB" << what << "failed:" << libusb_error_name(error);
+        if (error == LIBUSB_ERROR_PIPE && m_ftdi->usb_dev) {
+            const int cleared = libusb_clear_halt(m_ftdi->usb_dev, endpoint);
+            if (cleared != 0)
+                qCInfo(lcUsb) << "the halt of endpoint" << endpoint << "was not cleared:" << libusb_error_name(cleared);
+        }
+    }
+
     ftdi_context *m_ftdi;
 };
 
@@ -208,6 +227,11 @@ std::vector<CableDeviceEntry> ListUsbDevices(bool withDescriptions)
     }
     if (count >= 0)
         libusb_free_device_list(list, 1);
+    // libusb lists devices in the order it learnt of them; an index taken
+    // from one listing must name the same device in the next.
+    std::sort(devices.begin(), devices.end(), [](const CableDeviceEntry &a, const CableDeviceEntry &b) {
+        return std::tie(a.busNumber, a.deviceAddress) < std::tie(b.busNumber, b.deviceAddress);
+    });
     return devices;
 }
 

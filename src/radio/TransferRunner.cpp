@@ -109,6 +109,7 @@ std::optional<CTransferRunner::CableCount> CTransferRunner::CountCables()
         CUsbCable cable;
         CableCount counted;
         counted.count = cable.CountCables(&counted.firstIndex);
+        counted.unopened = cable.UnopenedDevices();
         return counted;
     });
 }
@@ -124,8 +125,11 @@ std::optional<std::vector<CableListing>> CTransferRunner::ListDevices(bool *list
         *listed = true;
         for (std::uint32_t index = 0; index < count; ++index) {
             char description[FT_DESCRIPTION_SIZE] = {};
-            if (FT_ListDevices(reinterpret_cast<void *>(static_cast<std::uintptr_t>(index)), description,
-                               FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION) != FT_OK)
+            const FT_STATUS status = FT_ListDevices(reinterpret_cast<void *>(static_cast<std::uintptr_t>(index)),
+                                                    description, FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION);
+            if (status == FT_DEVICE_NOT_OPENED)
+                devices.push_back({int(index), QString(), false, false});
+            if (status != FT_OK)
                 continue;
             devices.push_back({int(index), QString::fromLatin1(description), CUsbCable::IsCableDescription(description)});
         }

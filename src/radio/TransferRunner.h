@@ -67,6 +67,9 @@ struct CableListing
     int index = 0;
     QString description;
     bool programmingCable = false;
+    // False for a device that could not be opened to read its description
+    // (no access): description is empty then.
+    bool opened = true;
 };
 
 class CTransferRunner : public QObject
@@ -91,6 +94,7 @@ public:
     {
         int count = 0;
         int firstIndex = -1;
+        int unopened = 0; // devices that could not be opened (CUsbCable::UnopenedDevices)
     };
     std::optional<CableCount> CountCables();
     // Every device with its description, listed the same way; nothing when

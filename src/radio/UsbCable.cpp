@@ -25,13 +25,18 @@ int CUsbCable::CountCables(int *firstIndex)
     const FT_STATUS status = FT_ListDevices(&devices, nullptr, FT_LIST_NUMBER_ONLY);
     if (status != FT_OK) {
         m_lastStatus = status;
+        m_unopened = 0;
         return 0;
     }
     int cables = 0;
+    m_unopened = 0;
     for (std::uint32_t index = 0; index < devices; ++index) {
         char description[FT_DESCRIPTION_SIZE] = {};
-        if (FT_ListDevices(reinterpret_cast<void *>(static_cast<std::uintptr_t>(index)), description,
-                           FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION) != FT_OK)
+        const FT_STATUS listed = FT_ListDevices(reinterpret_cast<void *>(static_cast<std::uintptr_t>(index)),
+                                                description, FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION);
+        if (listed == FT_DEVICE_NOT_OPENED)
+            ++m_unopened;
+        if (listed != FT_OK)
             continue;
         if (!IsCableDescription(description))
             continue;

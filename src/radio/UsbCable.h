@@ -45,6 +45,10 @@ public:
     // the first one goes to *firstIndex (untouched when none is found). A
     // failed device count records the status and answers 0.
     int CountCables(int *firstIndex);
+    // The devices of the last count that could not be opened to read their
+    // description. On Linux that is a device the user has no access to:
+    // the installation's udev rule and the group plugdev give it.
+    int UnopenedDevices() const { return m_unopened; }
 
     // Opens and configures the device at that index: three tries, 500 ms and
     // 1000 ms apart, then rate, data characteristics, flow control and
@@ -91,6 +95,7 @@ private:
     FT_HANDLE m_handle = nullptr;
     FT_STATUS m_lastStatus = FT_OK;
     bool m_connected = false;
+    int m_unopened = 0;
     int m_readAttempts = kAttempts;
     bool m_echoReadBack = true;
     std::function<void()> m_onShortWrite;

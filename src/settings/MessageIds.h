@@ -373,5 +373,7 @@ enum : int {
     CustomPlRange = 2049,                 // "The PL Code you input is invalid. The valid range is: 67.0..."
     CustomDplRange = 2050,                // "The DPL Code you entered is invalid. The valid range is(OCT): 001..."
     SaveChangesTo = 2051,                 // "Save changes to %s?"
+    CableNotAccessible = 2052,            // "USB Cable Not Accessible: install 60-tarncps-cable.rules, join..."
+    CableAccessHelp = 2053,               // "An FTDI USB device is attached but cannot be opened: this user..."
 };
 } // namespace Msg

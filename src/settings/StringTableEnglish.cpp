@@ -54,6 +54,8 @@
 //   2049  customised PL form: invalid code
 //   2050  customised DPL form: invalid code
 //   2051  the question before a changed profile window closes
+//   2052  status bar: an FTDI device is attached that this user may not open
+//   2053  the same, with the fix, for the command-line tool
 
 #include "settings/StringTable.h"
 
@@ -429,6 +431,8 @@ const StringEntry kEnglishStrings[] = {
     {2049, u"The PL Code you input is invalid. The valid range is: 67.0 - 255.0 Hz."},
     {2050, u"The DPL Code you entered is invalid. The valid range is(OCT): 001 - 777."},
     {2051, u"Save changes to %s?"},
+    {2052, u"USB Cable Not Accessible: install 60-tarncps-cable.rules, join the group plugdev"},
+    {2053, u"An FTDI USB device is attached but cannot be opened: this user has no access to it. Install the udev rule 60-tarncps-cable.rules of the installation in /etc/udev/rules.d (then sudo udevadm control --reload-rules && sudo udevadm trigger) and add the user to the group plugdev (sudo usermod -aG plugdev $USER, then log in again)."},
 };
 
 const std::size_t kEnglishStringCount = std::size(kEnglishStrings);

@@ -482,6 +482,7 @@ struct RuleCase
     const char *message; // "" when none is shown
     bool commandsEnabled;
     const char *statusText; // nullptr when the pane is left as it is
+    int unopened = 0;       // FTDI devices the count could not open
 };
 
 class CableReportRuleTest : public ::testing::TestWithParam<RuleCase>
@@ -491,7 +492,7 @@ class CableReportRuleTest : public ::testing::TestWithParam<RuleCase>
 TEST_P(CableReportRuleTest, GivesCommandsStatusTextAndCountMessage)
 {
     const RuleCase &c = GetParam();
-    const CableReportEffect effect = ApplyCableReport(c.available, c.count, c.busy, c.messageOpen);
+    const CableReportEffect effect = ApplyCableReport(c.available, c.count, c.busy, c.messageOpen, c.unopened);
     EXPECT_EQ(effect.showCountMessage, *c.message != '\0');
     EXPECT_EQ(effect.countMessage, QString::fromUtf8(c.message));
     EXPECT_EQ(effect.deviceCommandsEnabled, c.commandsEnabled);
@@ -503,6 +504,7 @@ TEST_P(CableReportRuleTest, GivesCommandsStatusTextAndCountMessage)
 
 const char kTwo[] = "There are 2 USB connections. Please remove the unused one and keep one connection only.";
 const char kThree[] = "There are 3 USB connections. Please remove the unused one and keep one connection only.";
+const char kNotAccessible[] = "USB Cable Not Accessible: install 60-tarncps-cable.rules, join the group plugdev";
 
 INSTANTIATE_TEST_SUITE_P(
     Reports, CableReportRuleTest,
@@ -512,6 +514,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{true, 1, true, false, "", false, nullptr},
                       RuleCase{false, 2, false, false, kTwo, false, "USB Cable Not Connected"},
                       RuleCase{false, 2, false, true, "", false, "USB Cable Not Connected"},
-                      RuleCase{false, 3, true, false, kThree, false, nullptr}));
+                      RuleCase{false, 3, true, false, kThree, false, nullptr},
+                      // An FTDI device this user may not open: the status names the fix.
+                      RuleCase{false, 0, false, false, "", false, kNotAccessible, 1},
+                      RuleCase{false, 0, true, false, "", false, nullptr, 1},
+                      RuleCase{true, 1, false, false, "", true, "USB Cable Connected", 1}));
 
 } // namespace

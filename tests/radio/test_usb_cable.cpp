@@ -1,7 +1,8 @@
 // The cable driver layer over virtual cables, and CUsbCable on top of it:
 // finding the cable by its description, opening with its tries, reading with
-// tries, writing with echo read-back, purging and the last-status rule; and
-// the chunked USB write of real cables over a stand-in for the bulk transfer.
+// tries, writing with echo read-back, purging and the last-status rule; the
+// chunked USB write of real cables over a stand-in for the bulk transfer;
+// and the udev rule that gives users the cable.
 
 #include "radio/CableDevices.h"
 #include "radio/Ftd2xx.h"
@@ -11,11 +12,16 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 #include <libusb.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
 
 namespace {
 
@@ -534,3 +540,87 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ChunkedWriteCase> &info) { return info.param.name; });
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The installation's udev rule
+
+namespace {
+
+// Every rule line as its key, operator and value triples, in order; a line
+// that is not wholly such triples fails the test.
+std::vector<std::vector<std::array<QString, 3>>> RuleLines(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    static const QRegularExpression pair(
+        QStringLiteral(R"re(^\s*([A-Z_]+(?:\{[A-Za-z_]+\})?)\s*(==|!=|\+=|-=|:=|=)\s*"([^"]*)"\s*(?:,|$))re"));
+    std::vector<std::vector<std::array<QString, 3>>> lines;
+    for (const QString &raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        std::vector<std::array<QString, 3>> triples;
+        while (!line.isEmpty()) {
+            const QRegularExpressionMatch match = pair.match(line);
+            if (!match.hasMatch()) {
+                ADD_FAILURE() << "not a udev rule: " << raw.toStdString();
+                break;
+            }
+            triples.push_back({match.captured(1), match.captured(2), match.captured(3)});
+            line = line.mid(match.capturedLength()).trimmed();
+        }
+        lines.push_back(triples);
+    }
+    return lines;
+}
+
+bool Has(const std::vector<std::array<QString, 3>> &line, const QString &key, const QString &op, const QString &value)
+{
+    return std::any_of(line.begin(), line.end(), [&](const std::array<QString, 3> &triple) {
+        return triple[0] == key && triple[1] == op && triple[2] == value;
+    });
+}
+
+} // namespace
+
+// Every FTDI device for the group plugdev; each accepted cable, by its
+// product string, for the user at the seat (uaccess) and away from
+// ModemManager, on the USB device and on its serial port.
+TEST(CableUdevRule, GroupForEveryFtdiDeviceAndSeatAccessForEachCable)
+{
+    const auto lines = RuleLines(QStringLiteral(TARN_SOURCE_DIR "/installation/udev/60-tarncps-cable.rules"));
+    const auto vendor = [](const auto &line) {
+        return Has(line, QStringLiteral("ATTR{idVendor}"), QStringLiteral("=="), QStringLiteral("0403")) ||
+               Has(line, QStringLiteral("ATTRS{idVendor}"), QStringLiteral("=="), QStringLiteral("0403"));
+    };
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto &line) {
+        return vendor(line) && Has(line, QStringLiteral("GROUP"), QStringLiteral("="), QStringLiteral("plugdev")) &&
+               Has(line, QStringLiteral("MODE"), QStringLiteral("="), QStringLiteral("0660"));
+    }));
+    std::set<QString> products;
+    for (const auto &line : lines)
+        for (const auto &triple : line)
+            if (triple[0].endsWith(QLatin1String("{product}")))
+                products.insert(triple[2]);
+    EXPECT_EQ(products, (std::set<QString>{QLatin1String(CUsbCable::kQxDescription),
+                                           QLatin1String(CUsbCable::kQlmDescription)}));
+    const QString ignore = QStringLiteral("ENV{ID_MM_DEVICE_IGNORE}");
+    for (const QString &product : products) {
+        SCOPED_TRACE(product.toStdString());
+        const auto device = [&](const auto &line) {
+            return vendor(line) && Has(line, QStringLiteral("SUBSYSTEM"), QStringLiteral("=="), QStringLiteral("usb")) &&
+                   Has(line, QStringLiteral("ATTR{product}"), QStringLiteral("=="), product);
+        };
+        const auto port = [&](const auto &line) {
+            return vendor(line) && Has(line, QStringLiteral("SUBSYSTEM"), QStringLiteral("=="), QStringLiteral("tty")) &&
+                   Has(line, QStringLiteral("ATTRS{product}"), QStringLiteral("=="), product);
+        };
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto &line) {
+            return device(line) && Has(line, QStringLiteral("TAG"), QStringLiteral("+="), QStringLiteral("uaccess")) &&
+                   Has(line, ignore, QStringLiteral("="), QStringLiteral("1"));
+        }));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto &line) {
+            return port(line) && Has(line, ignore, QStringLiteral("="), QStringLiteral("1"));
+        }));
+    }
+}
