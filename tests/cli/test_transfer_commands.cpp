@@ -714,7 +714,7 @@ TEST_F(TransferCommandsTest, BackupsListingEscapesNamesAndTheRadiosBytes)
     const QStringList lines = listed.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1) << listed.out.toStdString();
     EXPECT_EQ(lines[0].split(QLatin1Char('\t')).size(), 5);
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("\\x1bRD51610"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("\\x1bUD51610"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("2025-06-15_12-00-00\\nAAA\\tforged\\tline.img")))
         << lines[0].toStdString();
     EXPECT_FALSE(listed.out.contains(QChar(0x1B)));

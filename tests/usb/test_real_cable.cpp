@@ -95,7 +95,7 @@ TEST_F(RealCableTest, FramesComeBackWithoutTheChipsStatusBytes)
     quint8 header[32] = {};
     ASSERT_EQ(link.ReadMemory(32, address, header), 32);
     EXPECT_EQ(address, 0x10E18u);
-    EXPECT_EQ(QByteArray(reinterpret_cast<char *>(header) + 10, 3), QByteArray("ZRD"));
+    EXPECT_EQ(QByteArray(reinterpret_cast<char *>(header) + 10, 3), QByteArray("ZUD"));
     EXPECT_TRUE(link.Close());
 
     // Every request was purged before it went, and the chip packed the
@@ -113,7 +113,7 @@ TEST_F(RealCableTest, EveryRadioCommandRunsThroughTheChip)
     sim.WithRadio([](CSimRadio &radio) { radio.SetCodeplug('D', 2); });
     const Result identify = Cli({QStringLiteral("identify")});
     ASSERT_EQ(identify.status, 0) << identify.err.toStdString();
-    for (const char *line : {"model\tZRD41610\n", "firmware\tR17\n", "codeplug phase\tD\n", "valid frequencies\t16\n"})
+    for (const char *line : {"model\tZUD51610\n", "firmware\tR17\n", "codeplug phase\tD\n", "valid frequencies\t16\n"})
         EXPECT_TRUE(identify.out.contains(QLatin1String(line))) << line << " in:\n" << identify.out.toStdString();
     sim.WithRadio([](CSimRadio &radio) { radio.SetCodeplug('P', 3); });
 

@@ -120,7 +120,7 @@ TEST_F(RealCableFaultTest, StalledEndpointIsClearedForTheNextCommand)
     ASSERT_EQ(Cli({QStringLiteral("identify")}).status, 1);
     const Result again = Cli({QStringLiteral("identify")});
     EXPECT_EQ(again.status, 0) << again.err.toStdString();
-    EXPECT_TRUE(again.out.contains(QStringLiteral("model\tZRD41610\n")));
+    EXPECT_TRUE(again.out.contains(QStringLiteral("model\tZUD51610\n")));
 }
 
 TEST_F(RealCableFaultTest, RemovedCableIsNoLongerListed)
