@@ -2,6 +2,8 @@
 
 #include "model/ReportMaker.h"
 
+#include "model/FormTexts.h"
+#include "model/ProfileQueries.h"
 #include "model/SignallingCodes.h"
 #include "settings/AppContext.h"
 #include "settings/ConfigStore.h"
@@ -354,6 +356,7 @@ QString HandoutText(const CDataItem &root, const DealerTexts &dealer, const QStr
 QString DetailedText(const CDataItem &root, const QString &templateText)
 {
     XmlDocPtr copy = MakeReportCopy(root);
+    AddFormTexts(copy.get(), root);
     FillChannelCodeTexts(copy.get(), root);
     QString html = TransformReport(PrepareDetailedTemplate(templateText), copy.get());
     html.replace(kRowMarker, QStringLiteral("<tr>"));
@@ -467,6 +470,37 @@ void FillChannelCodeTexts(xmlDoc *copy, const CDataItem &root)
                 xmlSetProp(channel, reinterpret_cast<const xmlChar *>(name),
                            reinterpret_cast<const xmlChar *>(GetCodeText(code, root).toUtf8().constData()));
         }
+    }
+}
+
+void AddFormTexts(xmlDoc *copy, const CDataItem &root)
+{
+    const auto name = [](const QString &text) { return text.toUtf8(); };
+    const auto set = [&name](xmlNode *node, const QString &attribute, const QString &value) {
+        xmlSetProp(node, reinterpret_cast<const xmlChar *>(name(attribute).constData()),
+                   reinterpret_cast<const xmlChar *>(value.toUtf8().constData()));
+    };
+    // The radio keeps every channel slot; the tree lists numberChannels.
+    const std::vector<xmlNode *> channels = Xml::Select(copy, QStringLiteral("/TarnProfile/channels/channel"));
+    for (size_t position = size_t(ListedChannelCount(root)); position < channels.size(); ++position) {
+        xmlUnlinkNode(channels[position]);
+        xmlFreeNode(channels[position]);
+    }
+    xmlNode *profile = xmlDocGetRootElement(copy);
+    for (const ShownForm &shown : ShownForms(root)) {
+        xmlNode *form = xmlNewChild(profile, nullptr, reinterpret_cast<const xmlChar *>("shown"), nullptr);
+        set(form, QStringLiteral("form"), shown.name);
+        if (shown.number > 0)
+            set(form, QStringLiteral("row"), QString::number(shown.number));
+        for (const auto &[flag, on] : {std::pair{"oneColumn", shown.oneColumn}, std::pair{"talkaround", shown.talkaround},
+                                       std::pair{"disabled", shown.disabled}})
+            if (on)
+                set(form, QLatin1String(flag), QStringLiteral("1"));
+        for (const ShownValue &value : shown.values)
+            set(form, value.attribute, value.text);
+        for (const QString &member : shown.members)
+            xmlNewTextChild(form, nullptr, reinterpret_cast<const xmlChar *>("member"),
+                            reinterpret_cast<const xmlChar *>(member.toUtf8().constData()));
     }
 }
 

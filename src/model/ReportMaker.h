@@ -56,6 +56,15 @@ XmlDocPtr MakeReportCopy(const CDataItem &root);
 // rx_code and tx_code of every channel of the copy, when above 0, become
 // the texts GetCodeText gives them. A code that is not a number raises 315.
 void FillChannelCodeTexts(xmlDoc *copy, const CDataItem &root);
+// The detailed report's copy made to read as the forms do: the channels
+// past those the navigation tree lists are taken out, and every form's
+// values are added as the form shows them (FormTexts.h): one element
+// <shown form="..." row="..."> per form below the profile element (row for
+// a frequency or a channel, from 1), each value an attribute named as the
+// profile's, the scan list's members as <member> children; a channel also
+// carries oneColumn, talkaround and disabled as "1" where they hold. A value
+// the form leaves out is absent.
+void AddFormTexts(xmlDoc *copy, const CDataItem &root);
 // Detailed.xsl's text made ready for the user: the decimal separator for
 // "$#SPLITTER" and in "#." patterns, the range variables on the common limits.
 QString PrepareDetailedTemplate(QString text);

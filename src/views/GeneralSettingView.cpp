@@ -28,42 +28,8 @@ constexpr LayoutEntry kLayout[] = {
     {1028, 0, L::Full},        {1049, L::Heading, L::Full}, {1019, 0, L::Full}, {1029, 0, L::Full},
 };
 
-// The rows by setting: label and field (the password has two rows).
-struct Row
-{
-    GeneralSetting setting;
-    int label;
-    int field;
-};
-constexpr Row kRows[] = {
-    {GeneralSetting::Password, 1050, 1059},
-    {GeneralSetting::Password, 1051, 1002},
-    {GeneralSetting::PowerUpText, 1052, 1003},
-    {GeneralSetting::StationId, 1054, 1004},
-    {GeneralSetting::RepeaterIdMode, 1058, 1061},
-    {GeneralSetting::DisableLeds, 1053, 1037},
-    {GeneralSetting::DisableFactoryReset, 1055, 1039},
-    {GeneralSetting::ProgrammingMode, 1057, 1041},
-    {GeneralSetting::DisableBatterySave, 1024, 1040},
-    {GeneralSetting::Backlight, 1056, 1060},
-    {GeneralSetting::HangTime, 1062, 1005},
-    {GeneralSetting::LowBatteryTime, 1066, 1006},
-    {GeneralSetting::BatteryAlert, 1064, 1063},
-    {GeneralSetting::CourtesyBeep, 1065, 1038},
-    {GeneralSetting::TimeoutTimer, 1016, 1026},
-    {GeneralSetting::ReverseBurst, 1018, 1028},
-    {GeneralSetting::BatteryType, 1019, 1029},
-};
-
 // The digit class of the numeric filter.
 constexpr int kDecimalDigits = 2;
-
-void Fill(QComboBox *list, std::initializer_list<int> captions)
-{
-    list->clear();
-    for (int caption : captions)
-        list->addItem(LoadString(caption));
-}
 
 int Number(const CDataItem &item, const char *attribute)
 {
@@ -146,6 +112,16 @@ CGeneralSettingView::~CGeneralSettingView() = default;
 
 // ---- captions and values ----
 
+std::array<std::pair<QComboBox *, GeneralSetting>, 6> CGeneralSettingView::Lists() const
+{
+    return {{{m_ui->repeaterIdMode, GeneralSetting::RepeaterIdMode},
+             {m_ui->backlight, GeneralSetting::Backlight},
+             {m_ui->batteryAlert, GeneralSetting::BatteryAlert},
+             {m_ui->timeoutTimer, GeneralSetting::TimeoutTimer},
+             {m_ui->reverseBurst, GeneralSetting::ReverseBurst},
+             {m_ui->batteryType, GeneralSetting::BatteryType}}};
+}
+
 void CGeneralSettingView::LoadRes()
 {
     const struct
@@ -183,14 +159,10 @@ void CGeneralSettingView::LoadRes()
     m_ui->hangTime->setMaxLength(2);
     m_ui->lowBatteryTime->setMaxLength(3);
 
-    Fill(m_ui->repeaterIdMode,
-         {Msg::ItemDisable, Msg::ItemStationId15Min, Msg::ItemStationId30Min, Msg::ItemStationIdAfterConversation});
-    Fill(m_ui->backlight, {Msg::ItemBacklightOff, Msg::ItemBacklight5, Msg::ItemBacklight10});
-    Fill(m_ui->batteryAlert, {Msg::ItemDisable, Msg::ItemBatteryAlert15Min, Msg::ItemBatteryAlert30Min,
-                              Msg::ItemBatteryAlert45Min, Msg::ItemBatteryAlert60Min});
-    Fill(m_ui->timeoutTimer, {Msg::ItemTimeout60, Msg::ItemTimeout120, Msg::ItemTimeout180});
-    Fill(m_ui->reverseBurst, {Msg::ItemReverseBurst180, Msg::ItemReverseBurst240});
-    Fill(m_ui->batteryType, {Msg::ItemAlkaline, Msg::ItemNickelLiIon});
+    for (const auto &[list, setting] : Lists()) {
+        list->clear();
+        list->addItems(GeneralSettingChoices(setting));
+    }
 }
 
 void CGeneralSettingView::LoadData()
@@ -215,7 +187,7 @@ void CGeneralSettingView::LoadData()
 void CGeneralSettingView::ApplyRowRules()
 {
     const CDataItem &root = Document().Root();
-    for (const Row &row : kRows) {
+    for (const GeneralSettingRow &row : GeneralSettingRows()) {
         if (IsGeneralSettingOffered(root, row.setting))
             continue;
         for (int id : {row.label, row.field})
@@ -243,12 +215,8 @@ void CGeneralSettingView::ShowChoices()
 {
     const CDataItem setting = Document().Element(QStringLiteral("setting"));
     const CDataItem limit = Document().Element(QStringLiteral("limit"));
-    Select(m_ui->repeaterIdMode, Number(setting, "rep_id_mode"));
-    Select(m_ui->backlight, BacklightChoice(Number(setting, "backlight_enabled"), Number(setting, "backlight_timeout")));
-    Select(m_ui->batteryAlert, Number(setting, "onbatt_alert"));
-    Select(m_ui->timeoutTimer, TimeoutTimerChoice(Number(setting, "timeoutTimer")));
-    Select(m_ui->reverseBurst, Number(setting, "reverseBurst") ? 1 : 0);
-    Select(m_ui->batteryType, Number(setting, "batteryType") ? 1 : 0);
+    for (const auto &[list, choices] : Lists())
+        Select(list, GeneralSettingChoice(Document().Root(), choices));
     m_ui->disableLeds->setChecked(Number(setting, "disableLED"));
     m_ui->disableFactoryReset->setChecked(Number(setting, "disableRestoreFactoryDefault"));
     m_ui->programmingMode->setChecked(Number(limit, "programming_mode_enabled"));

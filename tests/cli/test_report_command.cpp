@@ -65,7 +65,7 @@ TEST_F(ReportCommand, DetailedReportInGermanUsesTheComma)
                                QStringLiteral("German"), QStringLiteral("-o"), out});
     ASSERT_EQ(run.status, 0) << qPrintable(run.err);
     const QString html = QString::fromUtf8(Contents(out));
-    EXPECT_TRUE(html.contains(QStringLiteral("461,025000 (1)")));
+    EXPECT_TRUE(html.contains(QStringLiteral(">1 - 461,025000<")));
     EXPECT_FALSE(html.contains(QStringLiteral("461.025000")));
     EXPECT_FALSE(html.contains(QStringLiteral("Detailed Report"))) << "the title is translated";
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("1.jpg")))) << "only the handout shows pictures";

@@ -115,7 +115,7 @@ TEST_P(EveryTemplate, BothReportsAreComplete)
             const int code = channel.GetAttributeValue(QLatin1String(name)).toInt();
             if (code > 0) {
                 ++codes;
-                EXPECT_TRUE(detailed->contains(QStringLiteral("<td>") + GetCodeText(code, root) + QStringLiteral("</td>")))
+                EXPECT_TRUE(detailed->contains(QStringLiteral(">") + GetCodeText(code, root) + QStringLiteral("</td>")))
                     << qPrintable(GetCodeText(code, root));
             }
         }
@@ -128,7 +128,7 @@ TEST_P(EveryTemplate, BothReportsAreComplete)
     const quint32 first = document.Frequency(0).GetAttributeValue(QStringLiteral("freq")).toUInt();
     const QString shown = MegahertzText(first);
     EXPECT_TRUE(shown.contains(CAppContext::Instance().DecimalSeparator()));
-    EXPECT_TRUE(detailed->contains(shown + QStringLiteral(" (1)")));
+    EXPECT_TRUE(detailed->contains(QStringLiteral(">1 - ") + shown + QStringLiteral("</td>")));
     QString other = shown;
     other.replace(CAppContext::Instance().DecimalSeparator(), GetParam().language == QLatin1String("German") ? "." : ",");
     EXPECT_FALSE(detailed->contains(other));
