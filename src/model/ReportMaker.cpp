@@ -11,12 +11,8 @@
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
-#include "settings/UserFiles.h"
 #include "settings/UserPrompt.h"
 
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
 
 #include <libxml/xmlsave.h>
 #include <libxslt/documents.h>
@@ -613,78 +609,4 @@ QByteArray ReportFileBytes(const QString &html)
     bytes += html.toUtf8();
     bytes += '\0';
     return bytes;
-}
-
-QString ReportFallbackFolder()
-{
-    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty())
-        cache = QDir::tempPath();
-    return cache + QStringLiteral("/tarncps/Report");
-}
-
-bool CopyReportPictures(const QString &from, const QString &to)
-{
-    bool copied = true;
-    const QDir source(from);
-    for (const QString &name : source.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
-        const QString target = to + QLatin1Char('/') + name;
-        QFile::remove(target);
-        copied = QFile::copy(source.filePath(name), target) && copied;
-    }
-    return copied;
-}
-
-std::optional<WrittenReport> WriteReportFile(const QString &folder, const QString &fileName, const QString &html,
-                                             const QString &fallbackFolder, CUserPrompt &prompt)
-{
-    const QByteArray bytes = ReportFileBytes(html);
-    const QString path = folder + QLatin1Char('/') + fileName;
-    if (WriteFileAtomically(path, bytes))
-        return WrittenReport{path, folder};
-    // An installation that the user may not write in: the report goes to
-    // the user's own folder, with the pictures it shows.
-    const QString fallbackPath = fallbackFolder + QLatin1Char('/') + fileName;
-    if (!QDir().mkpath(fallbackFolder) || !WriteFileAtomically(fallbackPath, bytes)) {
-        prompt.Tell(Msg::ReportFailed);
-        return std::nullopt;
-    }
-    CopyReportPictures(folder, fallbackFolder);
-    return WrittenReport{fallbackPath, fallbackFolder};
-}
-
-QStringList HandoutPictureNames(bool displayModel)
-{
-    QStringList names{QStringLiteral("HandoutHeader.jpg"), QStringLiteral("HandoutFooter.jpg"),
-                      displayModel ? QStringLiteral("Display.jpg") : QStringLiteral("Rotary.jpg")};
-    const int controls = displayModel ? 10 : 11;
-    for (int number = 1; number <= controls; ++number)
-        names << QStringLiteral("%1.jpg").arg(number);
-    return names;
-}
-
-QStringList FindHandoutPictures(const QString &folder, bool displayModel)
-{
-    QStringList found;
-    for (const QString &name : HandoutPictureNames(displayModel)) {
-        QFile picture(folder + QLatin1Char('/') + name);
-        if (picture.open(QIODevice::ReadOnly))
-            found << name;
-    }
-    return found;
-}
-
-std::optional<QStringList> MailAttachments(ReportKind kind, const QString &folder, const QString &fileName,
-                                           bool displayModel)
-{
-    const QString report = folder + QLatin1Char('/') + fileName;
-    if (kind == ReportKind::Detailed)
-        return QStringList{report};
-    const QStringList pictures = FindHandoutPictures(folder, displayModel);
-    if (pictures.isEmpty())
-        return std::nullopt;
-    QStringList files{report};
-    for (const QString &name : pictures)
-        files << folder + QLatin1Char('/') + name;
-    return files;
 }

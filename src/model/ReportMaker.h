@@ -7,7 +7,7 @@
 // written as UTF-8 with a byte-order mark and a closing zero byte.
 //
 // The desktop program shows what it writes; the command-line tool writes the
-// same text where it is told. Templates belong to the installation, so the
+// same text where it is told (ReportFiles.h says where and how). Templates belong to the installation, so the
 // transformation runs with every file write, directory creation and network
 // or file read refused.
 
@@ -91,33 +91,3 @@ std::optional<QString> MakeReportText(ReportKind kind, const CDataItem &root, co
                                       CUserPrompt &prompt);
 // The bytes of a report file: EF BB BF, the text in UTF-8, one zero byte.
 QByteArray ReportFileBytes(const QString &html);
-
-// Where a report file went.
-struct WrittenReport
-{
-    QString path;   // the file
-    QString folder; // the folder that holds it and the pictures
-};
-// Writes the report file named `fileName` into `folder`; when that fails,
-// into `fallbackFolder` (created when missing) with every *.jpg of `folder`
-// copied beside it. Nothing, after message 420, when neither can be written.
-std::optional<WrittenReport> WriteReportFile(const QString &folder, const QString &fileName, const QString &html,
-                                             const QString &fallbackFolder, CUserPrompt &prompt);
-// The per-user folder a report goes to when the installation's cannot be
-// written.
-QString ReportFallbackFolder();
-// Copies every *.jpg of `from` into `to`, replacing files of the same name.
-bool CopyReportPictures(const QString &from, const QString &to);
-
-// ---- the handout's pictures and the files a report is mailed with
-
-// The pictures the handout shows, in order: header, footer, the radio, then
-// the numbered controls (1 to 11 without display, 1 to 10 with).
-QStringList HandoutPictureNames(bool displayModel);
-// The names of that list present (readable) in `folder`, in list order.
-QStringList FindHandoutPictures(const QString &folder, bool displayModel);
-// The files that go with a report sent by e-mail, as full paths: the
-// detailed report alone; the handout and every picture present. Nothing for
-// a handout whose folder holds none of its pictures.
-std::optional<QStringList> MailAttachments(ReportKind kind, const QString &folder, const QString &fileName,
-                                           bool displayModel);

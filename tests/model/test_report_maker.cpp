@@ -1,7 +1,7 @@
 // The two reports made from every profile template of the installation, in
 // English and German, and the pieces they are made of: file names, dealer
-// texts, token order, the range variables, the report file and its fallback
-// folder, and a transformation that refuses to write or load anything.
+// texts, token order, the range variables, the report file's bytes, and a
+// transformation that refuses to write or load anything.
 
 #include "model/CustomCodes.h"
 #include "model/FrequencyTexts.h"
@@ -389,40 +389,6 @@ TEST_F(ReportTest, ReportFileIsBomTextAndZero)
 {
     const QByteArray bytes = ReportFileBytes(QStringLiteral("<p>Ж</p>"));
     EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF<p>\xD0\x96</p>", 12) + QByteArray(1, '\0'));
-}
-
-TEST_F(ReportTest, UnwritableFolderSendsTheReportToTheFallbackWithPictures)
-{
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("Report"));
-    WriteFile(folder + QStringLiteral("/1.jpg"), "picture");
-    WriteFile(folder + QStringLiteral("/notes.txt"), "not a picture");
-    const QString fallback = dir.filePath(QStringLiteral("cache/Report"));
-
-    // A folder in the place of the file cannot be replaced by it.
-    QDir().mkpath(folder + QStringLiteral("/Detailed Report.htm"));
-    const std::optional<WrittenReport> written =
-        WriteReportFile(folder, QStringLiteral("Detailed Report.htm"), QStringLiteral("<p/>"), fallback, prompt);
-    ASSERT_TRUE(written);
-    EXPECT_EQ(written->folder, fallback);
-    EXPECT_TRUE(prompt.texts.isEmpty()) << "the user is not told that the folder changed";
-    QFile file(written->path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), ReportFileBytes(QStringLiteral("<p/>")));
-    EXPECT_TRUE(QFile::exists(fallback + QStringLiteral("/1.jpg")));
-    EXPECT_FALSE(QFile::exists(fallback + QStringLiteral("/notes.txt")));
-
-    // Written where it belongs when it can be.
-    const std::optional<WrittenReport> direct =
-        WriteReportFile(folder, QStringLiteral("Customer Handout.htm"), QStringLiteral("<p/>"), fallback, prompt);
-    ASSERT_TRUE(direct);
-    EXPECT_EQ(direct->path, folder + QStringLiteral("/Customer Handout.htm"));
-
-    // Nowhere to write: message 420.
-    WriteFile(dir.filePath(QStringLiteral("blocker")), "a file where a folder should be");
-    EXPECT_FALSE(WriteReportFile(folder, QStringLiteral("Detailed Report.htm"), QStringLiteral("<p/>"),
-                                 dir.filePath(QStringLiteral("blocker/Report")), prompt));
-    EXPECT_EQ(prompt.texts, QStringList{LoadString(420)});
 }
 
 } // namespace

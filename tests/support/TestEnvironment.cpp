@@ -13,6 +13,7 @@ ScopedConfig::ScopedConfig()
     : m_oldDirs(qgetenv("XDG_CONFIG_DIRS"))
     , m_oldHome(qgetenv("XDG_CONFIG_HOME"))
     , m_oldData(qgetenv("XDG_DATA_HOME"))
+    , m_oldCache(qgetenv("XDG_CACHE_HOME"))
 {
     QDir(m_root.path()).mkpath(QStringLiteral("machine"));
     QDir(m_root.path()).mkpath(QStringLiteral("user"));
@@ -20,6 +21,7 @@ ScopedConfig::ScopedConfig()
     qputenv("XDG_CONFIG_DIRS", (m_root.path() + QStringLiteral("/machine")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (m_root.path() + QStringLiteral("/user")).toUtf8());
     qputenv("XDG_DATA_HOME", DataHome().toUtf8());
+    qputenv("XDG_CACHE_HOME", CacheHome().toUtf8());
 }
 
 ScopedConfig::~ScopedConfig()
@@ -27,6 +29,7 @@ ScopedConfig::~ScopedConfig()
     qputenv("XDG_CONFIG_DIRS", m_oldDirs);
     qputenv("XDG_CONFIG_HOME", m_oldHome);
     qputenv("XDG_DATA_HOME", m_oldData);
+    qputenv("XDG_CACHE_HOME", m_oldCache);
 }
 
 QString ScopedConfig::MachineFile() const

@@ -23,9 +23,10 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
-// Points XDG_CONFIG_DIRS, XDG_CONFIG_HOME and XDG_DATA_HOME (backups, kept
-// transfer traces) at fresh temporary folders for the life of the object; all
-// start empty.
+// Points XDG_CONFIG_DIRS, XDG_CONFIG_HOME, XDG_DATA_HOME (backups, kept
+// transfer traces) and XDG_CACHE_HOME (the reports the desktop program shows)
+// at fresh temporary folders for the life of the object; all start empty
+// (the cache folder is made when first written).
 class ScopedConfig
 {
 public:
@@ -36,6 +37,7 @@ public:
     QString UserFile() const;
     QString Root() const { return m_root.path(); }
     QString DataHome() const { return m_root.path() + QStringLiteral("/data"); }
+    QString CacheHome() const { return m_root.path() + QStringLiteral("/cache"); }
 
     void WriteMachine(const QString &key, const QVariant &value);
     void WriteUser(const QString &key, const QVariant &value);
@@ -48,6 +50,7 @@ private:
     QByteArray m_oldDirs;
     QByteArray m_oldHome;
     QByteArray m_oldData;
+    QByteArray m_oldCache;
 };
 
 // For the life of the object no file this process writes can grow past
