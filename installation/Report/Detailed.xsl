@@ -82,12 +82,13 @@
   td.Banner { background-color: #123a63; color: #ffffff; font-size: 11pt; font-weight: bold; padding: 3px 6px; }
   table.std { border-collapse: collapse; }
   table.std td, table.std th { border: 1px solid #b8c4d0; padding: 2px 5px; vertical-align: top; }
+  /* One line a row: a row of one line moves to the next page whole. */
+  table.std td { white-space: nowrap; }
   table.std th { background-color: #dde6ef; text-align: left; font-weight: bold; }
   td.ItemName { background-color: #f2f5f8; }
   tr.Disabled td { color: #8a8a8a; }
   td.Talkaround { color: #8a8a8a; }
-  table.Channels td, table.Channels th { font-size: 7.5pt; padding: 1px 3px; }
-  td.Freq { white-space: nowrap; }
+  table.Channels td, table.Channels th, table.Frequencies td, table.Frequencies th { font-size: 7.5pt; padding: 1px 3px; }
   p.Gap { margin: 0; font-size: 4pt; }
 </style>
 </head>
@@ -164,25 +165,21 @@
 
   <xsl:call-template name="banner"><xsl:with-param name="title">$#Channels</xsl:with-param></xsl:call-template>
   <!-- Two tables, so that each fits the width of a portrait page: the
-       frequencies and codes, then the channel's other settings. A channel
-       in talkaround shows its transmit side greyed, as its form does. -->
+       frequencies, codes and bandwidths, then the channel's other settings.
+       A channel in talkaround shows its transmit side greyed, as its form
+       does. -->
   <table class="std Channels" width="100%">
     <thead>
       <tr>
         <th rowspan="2">$#Channel #</th><th rowspan="2">$#Name</th>
-        <th colspan="{count($channel1/@rx_freq_ndx | $channel1/@rx_code | $channel1/@rx_bw | $channel1/@talkaround_power)}"><xsl:choose>
+        <th colspan="3"><xsl:choose>
           <xsl:when test="$channel1/@oneColumn">$#Receive/Transmit</xsl:when><xsl:otherwise>$#Receive</xsl:otherwise></xsl:choose></th>
-        <xsl:if test="$channel1/@tx_freq_ndx">
-          <th colspan="{count($channel1/@tx_freq_ndx | $channel1/@tx_code | $channel1/@tx_bw | $channel1/@repeater_power)}">$#Transmit</th>
-        </xsl:if>
+        <xsl:if test="$channel1/@tx_freq_ndx"><th colspan="3">$#Transmit</th></xsl:if>
       </tr>
       <tr>
         <th>$#Frequency (MHz)</th><th>$#PL/DPL Code</th><th>$#Bandwidth (KHz)</th>
-        <xsl:if test="$channel1/@talkaround_power"><th><xsl:choose>
-          <xsl:when test="$channel1/@oneColumn">$#Transmit Power</xsl:when><xsl:otherwise>$#Talkaround Power</xsl:otherwise></xsl:choose></th></xsl:if>
         <xsl:if test="$channel1/@tx_freq_ndx">
           <th>$#Frequency (MHz)</th><th>$#PL/DPL Code</th><th>$#Bandwidth (KHz)</th>
-          <xsl:if test="$channel1/@repeater_power"><th>$#Repeater Power</th></xsl:if>
         </xsl:if>
       </tr>
     </thead>
@@ -192,14 +189,12 @@
         <xsl:if test="@disabled"><xsl:attribute name="class">Disabled</xsl:attribute></xsl:if>
         <td><xsl:value-of select="@row"/></td>
         <td><xsl:value-of select="@name"/></td>
-        <xsl:call-template name="cell"><xsl:with-param name="value" select="@rx_freq_ndx"/><xsl:with-param name="class">Freq</xsl:with-param></xsl:call-template>
+        <xsl:call-template name="cell"><xsl:with-param name="value" select="@rx_freq_ndx"/></xsl:call-template>
         <xsl:call-template name="cell"><xsl:with-param name="value" select="@rx_code"/></xsl:call-template>
         <xsl:call-template name="cell"><xsl:with-param name="value" select="@rx_bw"/></xsl:call-template>
-        <xsl:call-template name="cell"><xsl:with-param name="value" select="@talkaround_power"/></xsl:call-template>
-        <xsl:call-template name="cell"><xsl:with-param name="value" select="@tx_freq_ndx"/><xsl:with-param name="class" select="concat('Freq ', $transmit)"/></xsl:call-template>
+        <xsl:call-template name="cell"><xsl:with-param name="value" select="@tx_freq_ndx"/><xsl:with-param name="class" select="$transmit"/></xsl:call-template>
         <xsl:call-template name="cell"><xsl:with-param name="value" select="@tx_code"/><xsl:with-param name="class" select="$transmit"/></xsl:call-template>
         <xsl:call-template name="cell"><xsl:with-param name="value" select="@tx_bw"/><xsl:with-param name="class" select="$transmit"/></xsl:call-template>
-        <xsl:call-template name="cell"><xsl:with-param name="value" select="@repeater_power"/><xsl:with-param name="class" select="$transmit"/></xsl:call-template>
       </tr>
     </xsl:for-each>
   </table>
@@ -208,18 +203,24 @@
     <thead>
       <tr>
         <th>$#Channel #</th><th>$#Name</th>
-        <xsl:if test="$channel1/@scramble_code"><th>$#Scramble</th></xsl:if>
-        <xsl:if test="$channel1/@repeater"><th>$#Repeater</th></xsl:if>
-        <xsl:if test="$channel1/@talkaround_scan"><th>$#Talkaround Scan</th></xsl:if>
-        <xsl:if test="$channel1/@autoScan"><th>$#Auto Scan</th></xsl:if>
-        <xsl:if test="$channel1/@disable_channel"><th>$#Disable Channel</th></xsl:if>
+        <xsl:if test="$channel1/@talkaround_power"><th width="12%"><xsl:choose>
+          <xsl:when test="$channel1/@oneColumn">$#Transmit Power</xsl:when><xsl:otherwise>$#Talkaround Power</xsl:otherwise></xsl:choose></th></xsl:if>
+        <xsl:if test="$channel1/@repeater_power"><th width="12%">$#Repeater Power</th></xsl:if>
+        <xsl:if test="$channel1/@scramble_code"><th width="12%">$#Scramble</th></xsl:if>
+        <xsl:if test="$channel1/@repeater"><th width="12%">$#Repeater</th></xsl:if>
+        <xsl:if test="$channel1/@talkaround_scan"><th width="12%">$#Talkaround Scan</th></xsl:if>
+        <xsl:if test="$channel1/@autoScan"><th width="12%">$#Auto Scan</th></xsl:if>
+        <xsl:if test="$channel1/@disable_channel"><th width="12%">$#Disable Channel</th></xsl:if>
       </tr>
     </thead>
     <xsl:for-each select="$channels">
+      <xsl:variable name="transmit"><xsl:if test="@talkaround">Talkaround</xsl:if></xsl:variable>
       <tr>
         <xsl:if test="@disabled"><xsl:attribute name="class">Disabled</xsl:attribute></xsl:if>
         <td><xsl:value-of select="@row"/></td>
         <td><xsl:attribute name="id"><xsl:call-template name="id"><xsl:with-param name="value" select="@name"/></xsl:call-template></xsl:attribute><xsl:value-of select="@name"/></td>
+        <xsl:call-template name="cell"><xsl:with-param name="value" select="@talkaround_power"/></xsl:call-template>
+        <xsl:call-template name="cell"><xsl:with-param name="value" select="@repeater_power"/><xsl:with-param name="class" select="$transmit"/></xsl:call-template>
         <xsl:call-template name="cell"><xsl:with-param name="value" select="@scramble_code"/></xsl:call-template>
         <xsl:call-template name="cell"><xsl:with-param name="value" select="@repeater"/></xsl:call-template>
         <xsl:call-template name="cell"><xsl:with-param name="value" select="@talkaround_scan"/></xsl:call-template>
@@ -231,7 +232,7 @@
 
   <xsl:if test="$frequencies">
     <xsl:call-template name="banner"><xsl:with-param name="title">$#Frequency Range (MHz)</xsl:with-param></xsl:call-template>
-    <table class="std" width="100%">
+    <table class="std Frequencies" width="100%">
       <thead>
         <tr><th>$#Index</th><th>$#Frequency (MHz)</th><th>$#Bandwidth</th><th>$#Power Level</th>
           <xsl:if test="$frequencies[1]/@compander_lle_mode"><th>$#Compander</th></xsl:if></tr>
@@ -239,7 +240,7 @@
       <xsl:for-each select="$frequencies">
         <tr>
           <td><xsl:value-of select="@row"/></td>
-          <xsl:call-template name="cell"><xsl:with-param name="value" select="@freq"/><xsl:with-param name="class">Freq</xsl:with-param></xsl:call-template>
+          <xsl:call-template name="cell"><xsl:with-param name="value" select="@freq"/></xsl:call-template>
           <xsl:call-template name="cell"><xsl:with-param name="value" select="@bandwidth"/></xsl:call-template>
           <xsl:call-template name="cell"><xsl:with-param name="value" select="@power_level"/></xsl:call-template>
           <xsl:call-template name="cell"><xsl:with-param name="value" select="@compander_lle_mode"/></xsl:call-template>

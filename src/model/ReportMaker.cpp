@@ -40,7 +40,7 @@ struct TokenRow
 
 // The order is binding: where one word begins with another, the longer one
 // comes first ("$#Preset 1 Channel" before "$#Preset 1").
-// 45 rows
+// 45 rows, then the descriptions of the controls
 const TokenRow kHandoutTokens[] = {
     {u"$#Call Tone (default)", 221, TokenRow::WithDefault, 0},
     {u"$#Call Tone", 221, TokenRow::Plain, 0},
@@ -87,6 +87,14 @@ const TokenRow kHandoutTokens[] = {
     {u"$#Up Button:", 449, TokenRow::Plain, 0},
     {u"$#Wevo", 413, TokenRow::Plain, 0},
     {u"$#VBM", 509, TokenRow::Plain, 0},
+    // What the controls without a function of the dealer's do; no word above
+    // begins any of them.
+    {u"$#Turns the radio on and off and sets the volume", Msg::HandoutKnobUse, TokenRow::Plain, 0},
+    {u"$#Turn to choose the channel", Msg::HandoutChannelSelectorUse, TokenRow::Plain, 0},
+    {u"$#Shows by its colour whether the radio transmits or receives", Msg::HandoutLedUse, TokenRow::Plain, 0},
+    {u"$#Press and hold to talk; release to listen", Msg::HandoutPttUse, TokenRow::Plain, 0},
+    {u"$#Speak into it while you hold PTT", Msg::HandoutMicrophoneUse, TokenRow::Plain, 0},
+    {u"$#For a headset or a speaker microphone", Msg::HandoutAccessoryJackUse, TokenRow::Plain, 0},
 };
 // 127 rows
 const TokenRow kDetailedTokens[] = {
@@ -419,9 +427,10 @@ QString PrepareDealerText(const QString &text)
 
 QString DealerTable(const QString &left, const QString &middle, const QString &right)
 {
-    // The layout dealers have always printed: three columns of a third each.
+    // The layout dealers have always printed: three columns of a third each,
+    // across the page (the outer table too, or it would shrink to its text).
     const QString blanks(15, QLatin1Char(' '));
-    return QStringLiteral("<table class='std'><tr><td><table width=\"100%\" border=\"0\" cellpadding=\"0\" "
+    return QStringLiteral("<table class='std' width=\"100%\"><tr><td><table width=\"100%\" border=\"0\" cellpadding=\"0\" "
                           "cellspacing=\"0\">")
            + blanks + QStringLiteral("<tr>") + blanks
            + QStringLiteral("<td width=\"33%\" class=\"ItemVal\" align=\"left\" valign=\"top\">") + left

@@ -48,7 +48,7 @@ QString EscapeReportText(const QString &text);
 // closing "<BR>" unless it already ends with one.
 QString PrepareDealerText(const QString &text);
 // The table of the three prepared dealer texts (left, middle, right) that
-// takes the place of the handout's placeholder paragraph.
+// takes the place of the handout's placeholder paragraph, across the page.
 QString DealerTable(const QString &left, const QString &middle, const QString &right);
 // The profile element's text without the default-namespace declaration,
 // parsed into a document of its own (raises 134 when that fails).

@@ -7,12 +7,18 @@
 #include <QMarginsF>
 #include <QString>
 
+#include <memory>
+
 class QPagedPaintDevice;
 class QTextDocument;
 
 // The report's margins in inches: 0.23667 left and right, 0.16667 top and
 // bottom.
 QMarginsF ReportMarginsInch();
+
+// A copy of `report` laid out on `device`'s printable area, cut into its
+// pages: the pages PrintReport prints.
+std::unique_ptr<QTextDocument> LayOutForPages(const QTextDocument &report, QPagedPaintDevice &device);
 
 // Prints `report` onto `device` with the device's page layout.
 void PrintReport(const QTextDocument &report, QPagedPaintDevice &device);

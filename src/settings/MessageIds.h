@@ -373,5 +373,11 @@ enum : int {
     CustomPlRange = 2049,                 // "The PL Code you input is invalid. The valid range is: 67.0..."
     CustomDplRange = 2050,                // "The DPL Code you entered is invalid. The valid range is(OCT): 001..."
     SaveChangesTo = 2051,                 // "Save changes to %s?"
+    HandoutKnobUse = 2101,                // "Turns the radio on and off and sets the volume"
+    HandoutChannelSelectorUse = 2102,     // "Turn to choose the channel"
+    HandoutLedUse = 2103,                 // "Shows by its colour whether the radio transmits or receives"
+    HandoutPttUse = 2104,                 // "Press and hold to talk; release to listen"
+    HandoutMicrophoneUse = 2105,          // "Speak into it while you hold PTT"
+    HandoutAccessoryJackUse = 2106,       // "For a headset or a speaker microphone"
 };
 } // namespace Msg

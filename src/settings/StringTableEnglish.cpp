@@ -429,6 +429,12 @@ const StringEntry kEnglishStrings[] = {
     {2049, u"The PL Code you input is invalid. The valid range is: 67.0 - 255.0 Hz."},
     {2050, u"The DPL Code you entered is invalid. The valid range is(OCT): 001 - 777."},
     {2051, u"Save changes to %s?"},
+    {2101, u"Turns the radio on and off and sets the volume"},
+    {2102, u"Turn to choose the channel"},
+    {2103, u"Shows by its colour whether the radio transmits or receives"},
+    {2104, u"Press and hold to talk; release to listen"},
+    {2105, u"Speak into it while you hold PTT"},
+    {2106, u"For a headset or a speaker microphone"},
 };
 
 const std::size_t kEnglishStringCount = std::size(kEnglishStrings);

@@ -154,7 +154,7 @@ TEST_F(ReportCommand, DetailedReportInGermanUsesTheComma)
 }
 
 // The paper follows the user's locale; the handout is one page, the
-// detailed report of the 16-channel profile three pages of A4 or letter.
+// detailed report of the 16-channel profile two pages of A4 or letter.
 TEST_F(ReportCommand, PdfReportsHaveTheirPagesAndTheLocalesPaper)
 {
     const struct
@@ -165,9 +165,9 @@ TEST_F(ReportCommand, PdfReportsHaveTheirPagesAndTheLocalesPaper)
         const char *paper;
     } rows[] = {
         {"--handout", "en_GB.UTF-8", 1, "(A4)"},
-        {"--detailed", "en_GB.UTF-8", 3, "(A4)"},
+        {"--detailed", "en_GB.UTF-8", 2, "(A4)"},
         {"--handout", "en_US.UTF-8", 1, "(letter)"},
-        {"--detailed", "en_US.UTF-8", 3, "(letter)"},
+        {"--detailed", "en_US.UTF-8", 2, "(letter)"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.kind) + " " + row.lang);
