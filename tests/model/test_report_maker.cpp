@@ -91,6 +91,13 @@ TEST_P(EveryTemplate, BothReportsAreComplete)
         "Müller &amp; Söhne &lt;b&gt;Funk&lt;/b&gt;<BR>&quot;Nord&quot;<BR></td>")));
     EXPECT_TRUE(handout->contains(QStringLiteral(">Пример 中文<BR></td>")));
     EXPECT_FALSE(handout->contains(QStringLiteral("<b>Funk")));
+    // Every numbered control says what it does; no accessory codes without
+    // a word of what they are.
+    EXPECT_FALSE(handout->contains(QRegularExpression(QStringLiteral("<td class=\"ItemVal\">\\s*</td>"))))
+        << "a control without its description";
+    EXPECT_GE(handout->count(QStringLiteral("<td class=\"ItemVal\">")), 10);
+    for (const int code : {437, 438, 509})
+        EXPECT_FALSE(handout->contains(LoadString(code))) << qPrintable(LoadString(code));
 
     // The radio's identity as the radio information form shows it: the
     // region as the model's last two characters, versions as R01.07.
