@@ -167,7 +167,14 @@ std::optional<QStringList> MailAttachments(ReportKind kind, const QString &repor
     const QStringList pictures = FindHandoutPictures(folder, displayModel);
     if (pictures.isEmpty())
         return std::nullopt;
-    QStringList files{reportPath};
+    QFile report(reportPath);
+    if (!report.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString mailed = folder + QLatin1Char('/') + QFileInfo(reportPath).fileName();
+    const QString text = ReportTextFromFile(report.readAll());
+    if (!WriteFileAtomically(mailed, ReportFileBytes(PointPicturesAt(text, PicturePrefixOf(reportPath), QString()))))
+        return std::nullopt;
+    QStringList files{mailed};
     for (const QString &name : pictures)
         files << folder + QLatin1Char('/') + name;
     return files;

@@ -68,6 +68,9 @@ std::optional<WrittenReport> WriteReportFile(const QString &folder, const QStrin
 // list order.
 QStringList FindHandoutPictures(const QString &folder, bool displayModel);
 // The files that go with a report sent by e-mail, as full paths: the
-// detailed report alone; the handout and every picture present in its
-// picture folder. Nothing for a handout whose folder holds none of them.
+// detailed report alone; for the handout, a copy of it that refers to its
+// pictures by their names alone, written into its picture folder (a mail
+// program lays attachments side by side), then every picture present there.
+// Nothing for a handout whose folder holds none of its pictures, or whose
+// copy cannot be written.
 std::optional<QStringList> MailAttachments(ReportKind kind, const QString &reportPath, bool displayModel);

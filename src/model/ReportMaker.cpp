@@ -619,3 +619,14 @@ QByteArray ReportFileBytes(const QString &html)
     bytes += '\0';
     return bytes;
 }
+
+QString ReportTextFromFile(const QByteArray &bytes)
+{
+    QByteArray text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    const qsizetype end = text.indexOf('\0');
+    if (end >= 0)
+        text.truncate(end);
+    return QString::fromUtf8(text);
+}

@@ -91,3 +91,6 @@ std::optional<QString> MakeReportText(ReportKind kind, const CDataItem &root, co
                                       CUserPrompt &prompt);
 // The bytes of a report file: EF BB BF, the text in UTF-8, one zero byte.
 QByteArray ReportFileBytes(const QString &html);
+// The text of a report file: its UTF-8 after the byte-order mark, up to the
+// closing zero byte.
+QString ReportTextFromFile(const QByteArray &bytes);

@@ -58,17 +58,6 @@ void PrintReport(const QTextDocument &report, QPagedPaintDevice &device)
     }
 }
 
-QString ReportTextFromFile(const QByteArray &bytes)
-{
-    QByteArray text = bytes;
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
-    const qsizetype end = text.indexOf('\0');
-    if (end >= 0)
-        text.truncate(end);
-    return QString::fromUtf8(text);
-}
-
 namespace {
 
 QPageSize LocalePaperSize()

@@ -23,10 +23,6 @@ std::unique_ptr<QTextDocument> LayOutForPages(const QTextDocument &report, QPage
 // Prints `report` onto `device` with the device's page layout.
 void PrintReport(const QTextDocument &report, QPagedPaintDevice &device);
 
-// The text of a report file: its UTF-8 after the byte-order mark, up to the
-// closing zero byte.
-QString ReportTextFromFile(const QByteArray &bytes);
-
 // Writes the report `html`, whose pictures lie in `pictureFolder`, as a PDF
 // file at `pdfPath` (the paper size of the user's locale, the report's
 // margins), atomically. False with `problem` set when it cannot be written.

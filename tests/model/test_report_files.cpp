@@ -181,14 +181,19 @@ TEST_F(ReportFiles, TheMailedFilesAreTheReportAndThePicturesPresent)
     QFile::remove(PictureFolderOf(path) + QStringLiteral("/Rotary.jpg"));
     const std::optional<QStringList> files = MailAttachments(ReportKind::Handout, path, false);
     ASSERT_TRUE(files);
-    QStringList expected{path};
+    // The mailed handout lies among its pictures and refers to them by name,
+    // as a mail program lays attachments side by side.
+    const QString mailed = PictureFolderOf(path) + QStringLiteral("/Customer Handout.htm");
+    EXPECT_EQ(Contents(mailed), ReportFileBytes(kHandoutText));
+    QStringList expected{mailed};
     for (const QString &name : HandoutPictureNames(false))
         if (name != QLatin1String("Rotary.jpg"))
             expected << PictureFolderOf(path) + QLatin1Char('/') + name;
     EXPECT_EQ(*files, expected);
 
     EXPECT_EQ(MailAttachments(ReportKind::Detailed, path, false), QStringList{path});
-    QDir(PictureFolderOf(path)).removeRecursively();
+    for (const QString &name : HandoutPictureNames(false))
+        QFile::remove(PictureFolderOf(path) + QLatin1Char('/') + name);
     EXPECT_FALSE(MailAttachments(ReportKind::Handout, path, false)) << "no picture at all";
 }
 

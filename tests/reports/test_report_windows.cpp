@@ -263,8 +263,10 @@ TEST_F(ReportWindows, ThePictureCheckAndTheMailedFilesFollowTheReport)
             if (arguments[i] == QLatin1String("--attach"))
                 attached << arguments[i + 1];
         ASSERT_EQ(attached.size(), row.mailed) << qPrintable(arguments.join(QLatin1Char(' ')));
-        EXPECT_EQ(attached.front(), folder + QLatin1Char('/') + fileName) << "the report comes first";
         const QString pictureFolder = PictureFolderOf(folder + QLatin1Char('/') + fileName);
+        // The report comes first: the handout as a copy among its pictures.
+        EXPECT_EQ(attached.front(), (row.handout ? pictureFolder : folder) + QLatin1Char('/') + fileName);
+        EXPECT_EQ(Contents(attached.front()), Contents(folder + QLatin1Char('/') + fileName));
         for (qsizetype i = 1; i < attached.size(); ++i)
             EXPECT_EQ(attached[i], pictureFolder + QLatin1Char('/') + row.pictures[i - 1]) << "pictures in list order";
         EXPECT_FALSE(arguments.contains(QStringLiteral("--subject"))) << "no subject, no recipient";
