@@ -10,7 +10,8 @@
   row of the frequency table and one per channel the navigation tree lists
   (row="n"); the scan list with its <member> children; the customised PL and
   DPL codes when the model has them. Every printed value carries the id
-  "form.attribute" (a channel's or frequency's "Channel3.rx_bw").
+  "form.attribute" (a channel's or frequency's "Channel3.rx_bw"; the
+  talkaround note, printed once, "Channels.talkaround").
 
   The program also fills in "$#SPLITTER" and the "#." of number patterns
   with the user's decimal separator and points the four range variables at
@@ -90,6 +91,7 @@
   td.Talkaround { color: #8a8a8a; }
   table.Channels td, table.Channels th, table.Frequencies td, table.Frequencies th { font-size: 7.5pt; padding: 1px 3px; }
   p.Gap { margin: 0; font-size: 4pt; }
+  p.Note { margin: 2px 0 0 0; color: #8a8a8a; font-size: 7.5pt; }
 </style>
 </head>
 <body>
@@ -167,7 +169,7 @@
   <!-- Two tables, so that each fits the width of a portrait page: the
        frequencies, codes and bandwidths, then the channel's other settings.
        A channel in talkaround shows its transmit side greyed, as its form
-       does. -->
+       does, and the form's note says why. -->
   <table class="std Channels" width="100%">
     <thead>
       <tr>
@@ -229,6 +231,10 @@
       </tr>
     </xsl:for-each>
   </table>
+  <!-- The channel form's note for a channel in talkaround, once -->
+  <xsl:if test="$channels/@talkaround">
+    <p class="Note" id="Channels.talkaround"><xsl:value-of select="$channels[@talkaround][1]/@talkaround"/></p>
+  </xsl:if>
 
   <xsl:if test="$frequencies">
     <xsl:call-template name="banner"><xsl:with-param name="title">$#Frequency Range (MHz)</xsl:with-param></xsl:call-template>

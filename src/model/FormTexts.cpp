@@ -223,7 +223,6 @@ ShownForm Channel(const CDataItem &root, int position)
     };
     // Without repeater operation the form shows one column, "Receive/Transmit".
     form.Form().oneColumn = !offered(ChannelFeature::Repeater) || !form.Allows(1024);
-    form.Form().talkaround = !form.Form().oneColumn && !Number(channel, "repeater");
     form.Form().disabled = offered(ChannelFeature::DisableChannel) && Number(channel, "disable_channel");
 
     form.Add(1085, "name", Text(channel, "name"));
@@ -243,8 +242,12 @@ ShownForm Channel(const CDataItem &root, int position)
     }
     if (offered(ChannelFeature::Scramble))
         form.Add(1023, "scramble_code", Entry(ScrambleCodeEntries(), Number(channel, "scramble_code")));
-    if (!form.Form().oneColumn)
+    if (!form.Form().oneColumn) {
         form.Add(1024, "repeater", CheckBoxText(Number(channel, "repeater") != 0));
+        // In talkaround the transmit side is greyed and a note says why.
+        if (!Number(channel, "repeater"))
+            form.Add(1076, "talkaround", LoadString(Msg::TalkaroundUsesReceive));
+    }
     if (offered(ChannelFeature::TalkaroundScan))
         form.Add(1033, "talkaround_scan", CheckBoxText(Number(channel, "talkaround_scan") != 0));
     if (offered(ChannelFeature::AutoScan))

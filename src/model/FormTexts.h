@@ -36,9 +36,8 @@ struct ShownForm
     // The scan list's members, as its list shows them.
     QStringList members;
     // One channel form: receive and transmit in one column (no repeater).
+    // A channel in talkaround shows its note as the value "talkaround".
     bool oneColumn = false;
-    // A channel in talkaround: its transmit side uses the receive side's.
-    bool talkaround = false;
     // A disabled channel: the form greys all but its Disable box.
     bool disabled = false;
 };

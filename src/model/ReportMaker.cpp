@@ -497,8 +497,7 @@ void AddFormTexts(xmlDoc *copy, const CDataItem &root)
         set(form, QStringLiteral("form"), shown.name);
         if (shown.number > 0)
             set(form, QStringLiteral("row"), QString::number(shown.number));
-        for (const auto &[flag, on] : {std::pair{"oneColumn", shown.oneColumn}, std::pair{"talkaround", shown.talkaround},
-                                       std::pair{"disabled", shown.disabled}})
+        for (const auto &[flag, on] : {std::pair{"oneColumn", shown.oneColumn}, std::pair{"disabled", shown.disabled}})
             if (on)
                 set(form, QLatin1String(flag), QStringLiteral("1"));
         for (const ShownValue &value : shown.values)

@@ -62,8 +62,8 @@ void FillChannelCodeTexts(xmlDoc *copy, const CDataItem &root);
 // <shown form="..." row="..."> per form below the profile element (row for
 // a frequency or a channel, from 1), each value an attribute named as the
 // profile's, the scan list's members as <member> children; a channel also
-// carries oneColumn, talkaround and disabled as "1" where they hold. A value
-// the form leaves out is absent.
+// carries oneColumn and disabled as "1" where they hold, and in talkaround
+// its form's note as "talkaround". A value the form leaves out is absent.
 void AddFormTexts(xmlDoc *copy, const CDataItem &root);
 // Detailed.xsl's text made ready for the user: the decimal separator for
 // "$#SPLITTER" and in "#." patterns, the range variables on the common limits.

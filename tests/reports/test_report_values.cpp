@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QSet>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -95,6 +96,8 @@ const Field kFields[] = {
     {FormKind::Channel, "Channel", 1024, "repeater", 0},
     {FormKind::Channel, "Channel", 1033, "talkaround_scan", 0},
     {FormKind::Channel, "Channel", 1027, "autoScan", 0},
+    // The note of a channel in talkaround: printed once for all of them.
+    {FormKind::Channel, "Channels", 1076, "talkaround", 0},
 
     {FormKind::CustomizedPL, "CustomizedPL", 1084, "PLcode124", 1078},
     {FormKind::CustomizedPL, "CustomizedPL", 1085, "PLcode125", 1079},
@@ -145,7 +148,7 @@ Report ReadReport(const QString &html)
     EXPECT_TRUE(doc) << "the report is no HTML document";
     if (!doc)
         return report;
-    for (xmlNode *cell : Xml::Select(doc.get(), QStringLiteral("//td[@id]"))) {
+    for (xmlNode *cell : Xml::Select(doc.get(), QStringLiteral("//td[@id] | //p[@id]"))) {
         const QString id = Xml::Attribute(cell, "id");
         EXPECT_FALSE(report.values.contains(id)) << "printed twice: " << qPrintable(id);
         Printed printed{ContentOf(cell), {}};
@@ -198,13 +201,23 @@ protected:
         for (const Field &field : kFields) {
             if (field.kind != kind)
                 continue;
+            const bool once = QLatin1String(field.reportForm) == QLatin1String("Channels");
             const QString id = QStringLiteral("%1%2.%3")
                                    .arg(QLatin1String(field.reportForm),
-                                        kind == FormKind::Channel ? QString::number(position + 1) : QString(),
+                                        kind == FormKind::Channel && !once ? QString::number(position + 1) : QString(),
                                         QLatin1String(field.attribute));
             SCOPED_TRACE(qPrintable(id));
             QWidget *control = form->Control(field.field);
             ASSERT_NE(control, nullptr);
+            if (once) {
+                // Printed when any channel's form shows it.
+                if (!control->isHidden()) {
+                    ASSERT_TRUE(report.values.contains(id)) << "channel " << position + 1 << " shows it";
+                    EXPECT_EQ(report.values[id].text, ShownText(control));
+                    onceShown.insert(id);
+                }
+                continue;
+            }
             if (control->isHidden()) {
                 EXPECT_FALSE(report.values.contains(id)) << "the form does not show it";
                 continue;
@@ -217,6 +230,9 @@ protected:
             left.remove(id);
         }
     }
+
+    // The values printed once for several forms that the forms showed.
+    QSet<QString> onceShown;
 
     void CompareFrequencyTable(const Report &report, QMap<QString, Printed> &left)
     {
@@ -271,6 +287,8 @@ TEST_P(ReportValues, EveryValueIsPrintedAsItsFormShowsIt)
     if (OffersCustomizedDPL(doc.Root()))
         CompareForm(FormKind::CustomizedDPL, 0, report, left);
 
+    for (const QString &id : onceShown)
+        left.remove(id);
     // Nothing printed that no form shows: no phantom channel, no row of a
     // feature the model lacks.
     EXPECT_TRUE(left.isEmpty()) << "printed without a form showing it: " << qPrintable(left.keys().join(QLatin1Char(' ')));
