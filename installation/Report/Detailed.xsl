@@ -82,7 +82,7 @@
   h1 { font-size: 15pt; color: #123a63; margin: 0 0 4px 0; }
   td.Banner { background-color: #123a63; color: #ffffff; font-size: 11pt; font-weight: bold; padding: 3px 6px; }
   table.std { border-collapse: collapse; }
-  table.std td, table.std th { border: 1px solid #b8c4d0; padding: 2px 5px; vertical-align: top; }
+  table.std td, table.std th { border: 1px solid #b8c4d0; padding: 1px 5px; vertical-align: top; }
   /* One line a row: a row of one line moves to the next page whole. */
   table.std td { white-space: nowrap; }
   table.std th { background-color: #dde6ef; text-align: left; font-weight: bold; }

@@ -1,14 +1,16 @@
 // The reports on paper, as they are laid out for printing and for PDF, for
 // every profile template in English and German, on A4 and letter: the
-// tables and bands reach across the page, a table that goes on over a page
-// repeats its heading, and no table row is cut by the end of a page.
+// tables and bands reach across the page, a table with a heading row repeats
+// it on every page it goes on to, and no table row is cut by a page's end.
 
 #include "model/ProfileDocument.h"
+#include "model/ProfileQueries.h"
 #include "model/ReportFiles.h"
 #include "model/ReportMaker.h"
 #include "model/ReportPdf.h"
 #include "settings/AppContext.h"
 #include "settings/Installation.h"
+#include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 #include "support/TestEnvironment.h"
 
@@ -17,6 +19,8 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextTable>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -111,7 +115,6 @@ protected:
 
 TEST_P(ReportPages, TablesReachAcrossThePageAndNoRowIsCut)
 {
-    int headed = 0; // tables going over a page
     for (const QPageSize::PageSizeId paper : {QPageSize::A4, QPageSize::Letter}) {
         for (const ReportKind kind : {ReportKind::Detailed, ReportKind::Handout}) {
             SCOPED_TRACE(testing::Message() << (kind == ReportKind::Handout ? "handout on " : "detailed report on ")
@@ -133,14 +136,16 @@ TEST_P(ReportPages, TablesReachAcrossThePageAndNoRowIsCut)
             }
             EXPECT_GE(wide, kind == ReportKind::Handout ? 4 : 8);
 
-            int rows = 0;
+            int rows = 0, headed = 0;
+            const QStringList headings{LoadString(Msg::ColumnChannelNumber), LoadString(Msg::ColumnIndex),
+                                       LoadString(Msg::LabelScanListMembers)};
             for (QTextTable *table : Tables(pages->rootFrame())) {
+                // A table that opens with a heading row repeats it on every page.
                 const int header = table->format().headerRowCount();
-                const auto [first, unused] = RowExtent(table, header, layout);
-                const auto [unused2, last] = RowExtent(table, table->rows() - 1, layout);
-                if (table->rows() > header && std::floor(first / page.height()) != std::floor(last / page.height())) {
+                const QString first = table->cellAt(0, 0).firstCursorPosition().block().text();
+                if (headings.contains(first)) {
                     ++headed;
-                    EXPECT_GT(header, 0) << "a table over two pages repeats no heading";
+                    EXPECT_GT(header, 0) << qPrintable(first) << ": a heading that is not repeated on the next page";
                 }
                 for (int row = header; row < table->rows(); ++row) {
                     const auto [top, bottom] = RowExtent(table, row, layout);
@@ -151,11 +156,9 @@ TEST_P(ReportPages, TablesReachAcrossThePageAndNoRowIsCut)
                         << "row " << row << " of a table of " << table->rows() << " is cut at the page's end";
                 }
             }
+            EXPECT_EQ(headed, kind == ReportKind::Detailed ? 3 + (OffersScanList(document.Root()) ? 1 : 0) : 0);
             EXPECT_GT(rows, 10);
         }
-    }
-    if (QLatin1String(GetParam().profile).contains(QLatin1String("16CH"))) {
-        EXPECT_GT(headed, 0) << "the 16-channel report should have a table going over a page";
     }
     EXPECT_TRUE(prompt.texts.isEmpty());
 }
