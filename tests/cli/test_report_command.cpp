@@ -1,6 +1,7 @@
 // tarncps-cli report: the same report file the desktop program writes, with
-// the handout's pictures beside it, in the user's language or another one,
-// and the refusals a script needs to see.
+// the handout's pictures in a folder of its own beside it and the dealer's
+// own files left alone, in the user's language or another one, on a fresh
+// account too, and the refusals a script needs to see.
 
 #include "support/CliRunner.h"
 #include "support/PdfInfo.h"
