@@ -1,20 +1,11 @@
 #include "model/ButtonFunctions.h"
+#include "model/FormAttributes.h"
 #include "model/ProfileQueries.h"
 #include "settings/AppContext.h"
 #include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 #include "settings/XmlDocument.h"
 
-namespace {
-
-CDataItem Child(const CDataItem &item, const char *name)
-{
-    CDataItem child;
-    item.GetChildByName(QLatin1String(name), child);
-    return child;
-}
-
-} // namespace
 
 const std::array<const char *, kButtonCount> &ButtonAttributes()
 {
@@ -140,7 +131,7 @@ QStringList CallToneEntries(int maxCallTones)
 
 QStringList PresetChannelEntries(const CDataItem &root)
 {
-    const CDataItem channels = Child(root, "channels");
+    const CDataItem channels = ChildNamed(root, "channels");
     const int count = ListedChannelCount(root);
     QStringList entries;
     for (int position = 0; position < count; ++position) {
@@ -154,7 +145,7 @@ QStringList PresetChannelEntries(const CDataItem &root)
 
 int PresetChannelEntry(const CDataItem &root, int channel, const QStringList &entries)
 {
-    const CDataItem channels = Child(root, "channels");
+    const CDataItem channels = ChildNamed(root, "channels");
     if (channel < 0 || channel >= channels.GetChildCount())
         return -1;
     CDataItem item;

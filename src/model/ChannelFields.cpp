@@ -1,37 +1,23 @@
 #include "model/ChannelFields.h"
+#include "model/FormAttributes.h"
 #include "model/FrequencyTexts.h"
 #include "settings/AppContext.h"
 #include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 
-namespace {
-
-CDataItem Child(const CDataItem &root, const char *name)
-{
-    CDataItem child;
-    root.GetChildByName(QLatin1String(name), child);
-    return child;
-}
-
-bool Flag(const CDataItem &item, const char *attribute)
-{
-    const QString name = QLatin1String(attribute);
-    return item.HasAttribute(name) && item.GetAttributeValue(name).toInt() != 0;
-}
-
-} // namespace
 
 bool IsChannelFeatureOffered(const CDataItem &root, ChannelFeature feature)
 {
-    const CDataItem limit = Child(root, "limit");
+    const CDataItem limit = ChildNamed(root, "limit");
+    const auto flag = [&limit](const char *attribute) { return AttributeNumber(limit, attribute) != 0; };
     switch (feature) {
-    case ChannelFeature::Power: return Flag(limit, "power_cntrl_enabled");
-    case ChannelFeature::Scramble: return !Flag(limit, "disable_scramble_feature");
-    case ChannelFeature::Repeater: return !Flag(limit, "disable_repeater_feature");
+    case ChannelFeature::Power: return flag("power_cntrl_enabled");
+    case ChannelFeature::Scramble: return !flag("disable_scramble_feature");
+    case ChannelFeature::Repeater: return !flag("disable_repeater_feature");
     case ChannelFeature::TalkaroundScan:
-        return !Flag(limit, "disable_repeater_feature") && Flag(limit, "talkaround_scan_enable");
-    case ChannelFeature::AutoScan: return !Flag(limit, "disable_scan_mode");
-    case ChannelFeature::DisableChannel: return Flag(limit, "disable_channel_enable");
+        return !flag("disable_repeater_feature") && flag("talkaround_scan_enable");
+    case ChannelFeature::AutoScan: return !flag("disable_scan_mode");
+    case ChannelFeature::DisableChannel: return flag("disable_channel_enable");
     }
     return false;
 }
@@ -57,7 +43,7 @@ QStringList ScrambleCodeEntries()
 
 bool IsChannelFrequencyOffered(const CDataItem &root, quint32 hertz)
 {
-    const CDataItem limit = Child(root, "limit");
+    const CDataItem limit = ChildNamed(root, "limit");
     return hertz >= limit.GetAttributeValue(QStringLiteral("start_freq")).toUInt()
            && hertz <= limit.GetAttributeValue(QStringLiteral("end_freq")).toUInt();
 }
@@ -70,7 +56,7 @@ QString ChannelFrequencyEntry(int position, quint32 hertz)
 QString ChannelFrequencyText(const CDataItem &root, int position)
 {
     CDataItem frequency;
-    Child(root, "frequencies").GetChildByIndex(position, frequency);
+    ChildNamed(root, "frequencies").GetChildByIndex(position, frequency);
     if (!frequency.IsEmpty()) {
         const quint32 hertz = frequency.GetAttributeValue(QStringLiteral("freq")).toUInt();
         if (IsChannelFrequencyOffered(root, hertz))

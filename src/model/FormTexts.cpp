@@ -4,6 +4,7 @@
 #include "model/ButtonFunctions.h"
 #include "model/ChannelFields.h"
 #include "model/CustomCodes.h"
+#include "model/FormAttributes.h"
 #include "model/FrequencyTexts.h"
 #include "model/GeneralSettings.h"
 #include "model/ProfileQueries.h"
@@ -13,26 +14,6 @@
 #include "settings/StringTable.h"
 
 namespace {
-
-CDataItem Child(const CDataItem &item, const char *name)
-{
-    CDataItem child;
-    item.GetChildByName(QLatin1String(name), child);
-    return child;
-}
-
-// An attribute as the forms read it: absent reads as 0 or as an empty text.
-int Number(const CDataItem &item, const char *attribute)
-{
-    const QString name = QLatin1String(attribute);
-    return item.HasAttribute(name) ? item.GetAttributeValue(name).toInt() : 0;
-}
-
-QString Text(const CDataItem &item, const char *attribute)
-{
-    const QString name = QLatin1String(attribute);
-    return item.HasAttribute(name) ? item.GetAttributeValue(name).toString() : QString();
-}
 
 // The entry at `choice`, or nothing when the list has none there.
 QString Entry(const QStringList &entries, int choice)
@@ -66,11 +47,11 @@ private:
 
 ShownForm RadioInformation(const CDataItem &root)
 {
-    const CDataItem factory = Child(root, "factory_setting");
-    const CDataItem limit = Child(root, "limit");
+    const CDataItem factory = ChildNamed(root, "factory_setting");
+    const CDataItem limit = ChildNamed(root, "limit");
     FormBuilder form(root, QStringLiteral("RadioInformation"), QStringLiteral("RadioProfile"));
-    form.Add(1066, "model", Text(factory, "model").right(2));
-    form.Add(1011, "serial", Text(factory, "serial"));
+    form.Add(1066, "model", AttributeText(factory, "model").right(2));
+    form.Add(1011, "serial", AttributeText(factory, "serial"));
     form.Add(1012, "firmware_version", VersionText(factory, "firmware_phase", "firmware_version", "firmware_revision"));
     form.Add(1014, "codeplug_version", VersionText(factory, "codeplug_phase", "codeplug_version", "codeplug_dev_version"));
     // A hidden range row is not read: its attributes may be absent.
@@ -83,7 +64,7 @@ ShownForm RadioInformation(const CDataItem &root)
     for (const auto &range : ranges)
         if (form.Allows(range.field))
             form.Add(range.field, range.low, FrequencyRangeText(limit, range.low, range.high));
-    form.Add(1016, "maxChannels", QString::number(Number(limit, "maxChannels")));
+    form.Add(1016, "maxChannels", QString::number(AttributeNumber(limit, "maxChannels")));
     return form.Form();
 }
 
@@ -95,18 +76,18 @@ ShownForm GeneralSettings(const CDataItem &root)
         if (row.setting == GeneralSetting::Password || !IsGeneralSettingOffered(root, row.setting))
             continue;
         const GeneralSettingPlace place = PlaceOf(row.setting);
-        const CDataItem element = Child(root, place.element);
+        const CDataItem element = ChildNamed(root, place.element);
         QString text;
         switch (row.setting) {
         case GeneralSetting::PowerUpText:
-        case GeneralSetting::StationId: text = Text(element, place.attribute); break;
+        case GeneralSetting::StationId: text = AttributeText(element, place.attribute); break;
         case GeneralSetting::HangTime:
-        case GeneralSetting::LowBatteryTime: text = QString::asprintf("%d", Number(element, place.attribute)); break;
+        case GeneralSetting::LowBatteryTime: text = QString::asprintf("%d", AttributeNumber(element, place.attribute)); break;
         case GeneralSetting::DisableLeds:
         case GeneralSetting::DisableFactoryReset:
         case GeneralSetting::ProgrammingMode:
         case GeneralSetting::DisableBatterySave:
-        case GeneralSetting::CourtesyBeep: text = CheckBoxText(Number(element, place.attribute) != 0); break;
+        case GeneralSetting::CourtesyBeep: text = CheckBoxText(AttributeNumber(element, place.attribute) != 0); break;
         default:
             text = Entry(GeneralSettingChoices(row.setting), GeneralSettingChoice(root, row.setting));
             break;
@@ -118,7 +99,7 @@ ShownForm GeneralSettings(const CDataItem &root)
 
 ShownForm AudioSettings(const CDataItem &root)
 {
-    const CDataItem setting = Child(root, "setting");
+    const CDataItem setting = ChildNamed(root, "setting");
     FormBuilder form(root, QStringLiteral("AudioSettings"), QStringLiteral("AudioSettings"));
     const struct
     {
@@ -139,7 +120,7 @@ ShownForm AudioSettings(const CDataItem &root)
         if (row.feature && !IsAudioFeatureOffered(root, *row.feature))
             continue;
         const QString attribute = QLatin1String(row.attribute);
-        const int stored = Number(setting, row.attribute);
+        const int stored = AttributeNumber(setting, row.attribute);
         form.Add(row.field, row.attribute,
                  row.box ? CheckBoxText(stored != 0)
                          : Entry(AudioSettingChoices(attribute), AudioSettingChoice(attribute, stored)));
@@ -149,25 +130,25 @@ ShownForm AudioSettings(const CDataItem &root)
 
 ShownForm Buttons(const CDataItem &root)
 {
-    const CDataItem setting = Child(root, "setting");
-    const CDataItem limit = Child(root, "limit");
+    const CDataItem setting = ChildNamed(root, "setting");
+    const CDataItem limit = ChildNamed(root, "limit");
     FormBuilder form(root, QStringLiteral("Buttons"), QStringLiteral("Buttons"));
     if (!(limit.HasAttribute(QStringLiteral("disable_keypad_lock_feature"))
           && limit.GetAttributeValue(QStringLiteral("disable_keypad_lock_feature")).toBool()))
-        form.Add(1038, "keypadLock", CheckBoxText(Number(setting, "keypadLock") != 0));
+        form.Add(1038, "keypadLock", CheckBoxText(AttributeNumber(setting, "keypadLock") != 0));
 
     const ButtonFeatureLists lists = LoadButtonFeatureLists(IsDisplayModel(root));
     const int fields[kButtonCount] = {1001, 1002, 1003, 1005, 1006};
     for (int button = 0; button < kButtonCount; ++button) {
         const char *attribute = ButtonAttributes()[size_t(button)];
         const QStringList entries = ButtonListEntries(lists, limit, button < 2);
-        form.Add(fields[button], attribute, Entry(entries, ButtonEntryFor(Number(setting, attribute), entries, lists).entry));
+        form.Add(fields[button], attribute, Entry(entries, ButtonEntryFor(AttributeNumber(setting, attribute), entries, lists).entry));
     }
 
     // The option rows: a row beside a button that selects its function, or
     // at its own place; a freshly shown form shows them all.
-    form.Add(1017, "disableSelectableScramble", Entry(ScrambleModeEntries(), Number(setting, "disableSelectableScramble") ? 1 : 0));
-    form.Add(1030, "callTone", Entry(CallToneEntries(Number(limit, "max_call_tones")), Number(setting, "callTone")));
+    form.Add(1017, "disableSelectableScramble", Entry(ScrambleModeEntries(), AttributeNumber(setting, "disableSelectableScramble") ? 1 : 0));
+    form.Add(1030, "callTone", Entry(CallToneEntries(AttributeNumber(limit, "max_call_tones")), AttributeNumber(setting, "callTone")));
     const QStringList channels = PresetChannelEntries(root);
     const struct
     {
@@ -177,7 +158,7 @@ ShownForm Buttons(const CDataItem &root)
     for (int k = 0; k < 2; ++k) {
         CDataItem preset;
         setting.GetChildByIndex(k, preset);
-        const int channel = preset.IsEmpty() ? -1 : Number(preset, "channel");
+        const int channel = preset.IsEmpty() ? -1 : AttributeNumber(preset, "channel");
         form.Add(presets[k].field, presets[k].attribute, Entry(channels, PresetChannelEntry(root, channel, channels)));
     }
     return form.Form();
@@ -190,18 +171,18 @@ std::vector<ShownForm> FrequencyTable(const CDataItem &root)
     if (!page.Allows(1067))
         return rows;
     const bool compander = page.Allows(1068);
-    const CDataItem frequencies = Child(root, "frequencies");
+    const CDataItem frequencies = ChildNamed(root, "frequencies");
     for (int row = 0; row < frequencies.GetChildCount(); ++row) {
         CDataItem frequency;
         frequencies.GetChildByIndex(row, frequency);
         ShownForm form{QStringLiteral("Frequency"), row + 1, {}, {}};
         form.values = {
             {QStringLiteral("freq"), MegahertzText(quint32(frequency.GetAttributeValue(QStringLiteral("freq")).toUInt()))},
-            {QStringLiteral("bandwidth"), BandwidthText(Number(frequency, "bandwidth"))},
-            {QStringLiteral("power_level"), PowerLevelText(Number(frequency, "power_level"))},
+            {QStringLiteral("bandwidth"), BandwidthText(AttributeNumber(frequency, "bandwidth"))},
+            {QStringLiteral("power_level"), PowerLevelText(AttributeNumber(frequency, "power_level"))},
         };
         if (compander)
-            form.values.push_back({QStringLiteral("compander_lle_mode"), CompanderText(Number(frequency, "compander_lle_mode"))});
+            form.values.push_back({QStringLiteral("compander_lle_mode"), CompanderText(AttributeNumber(frequency, "compander_lle_mode"))});
         rows.push_back(std::move(form));
     }
     return rows;
@@ -210,48 +191,48 @@ std::vector<ShownForm> FrequencyTable(const CDataItem &root)
 ShownForm Channel(const CDataItem &root, int position)
 {
     CDataItem channel;
-    Child(root, "channels").GetChildByIndex(position, channel);
+    ChildNamed(root, "channels").GetChildByIndex(position, channel);
     FormBuilder form(root, QStringLiteral("Channel"), QStringLiteral("Channel"), position + 1);
     const auto offered = [&root](ChannelFeature feature) { return IsChannelFeatureOffered(root, feature); };
     const auto entry = [&channel](const QStringList &entries, const char *attribute) {
-        return Entry(entries, Number(channel, attribute) ? 1 : 0);
+        return Entry(entries, AttributeNumber(channel, attribute) ? 1 : 0);
     };
-    const int highestCode = Number(Child(root, "limit"), "maxCodes");
+    const int highestCode = AttributeNumber(ChildNamed(root, "limit"), "maxCodes");
     const auto code = [&](const char *attribute) {
-        const int stored = Number(channel, attribute);
+        const int stored = AttributeNumber(channel, attribute);
         return stored >= 0 && stored <= highestCode ? GetCodeText(stored, root) : QString();
     };
     // Without repeater operation the form shows one column, "Receive/Transmit".
     form.Form().oneColumn = !offered(ChannelFeature::Repeater) || !form.Allows(1024);
-    form.Form().disabled = offered(ChannelFeature::DisableChannel) && Number(channel, "disable_channel");
+    form.Form().disabled = offered(ChannelFeature::DisableChannel) && AttributeNumber(channel, "disable_channel");
 
-    form.Add(1085, "name", Text(channel, "name"));
+    form.Add(1085, "name", AttributeText(channel, "name"));
     if (offered(ChannelFeature::DisableChannel))
-        form.Add(1032, "disable_channel", CheckBoxText(Number(channel, "disable_channel") != 0));
-    form.Add(1016, "rx_freq_ndx", ChannelFrequencyText(root, Number(channel, "rx_freq_ndx")));
+        form.Add(1032, "disable_channel", CheckBoxText(AttributeNumber(channel, "disable_channel") != 0));
+    form.Add(1016, "rx_freq_ndx", ChannelFrequencyText(root, AttributeNumber(channel, "rx_freq_ndx")));
     form.Add(1018, "rx_bw", entry(ChannelBandwidthEntries(), "rx_bw"));
     if (offered(ChannelFeature::Power))
         form.Add(1028, "talkaround_power", entry(ChannelPowerEntries(), "talkaround_power"));
     form.Add(1019, "rx_code", code("rx_code"));
     if (!form.Form().oneColumn) {
-        form.Add(1017, "tx_freq_ndx", ChannelFrequencyText(root, Number(channel, "tx_freq_ndx")));
+        form.Add(1017, "tx_freq_ndx", ChannelFrequencyText(root, AttributeNumber(channel, "tx_freq_ndx")));
         form.Add(1020, "tx_bw", entry(ChannelBandwidthEntries(), "tx_bw"));
         if (offered(ChannelFeature::Power))
             form.Add(1021, "repeater_power", entry(ChannelPowerEntries(), "repeater_power"));
         form.Add(1022, "tx_code", code("tx_code"));
     }
     if (offered(ChannelFeature::Scramble))
-        form.Add(1023, "scramble_code", Entry(ScrambleCodeEntries(), Number(channel, "scramble_code")));
+        form.Add(1023, "scramble_code", Entry(ScrambleCodeEntries(), AttributeNumber(channel, "scramble_code")));
     if (!form.Form().oneColumn) {
-        form.Add(1024, "repeater", CheckBoxText(Number(channel, "repeater") != 0));
+        form.Add(1024, "repeater", CheckBoxText(AttributeNumber(channel, "repeater") != 0));
         // In talkaround the transmit side is greyed and a note says why.
-        if (!Number(channel, "repeater"))
+        if (!AttributeNumber(channel, "repeater"))
             form.Add(1076, "talkaround", LoadString(Msg::TalkaroundUsesReceive));
     }
     if (offered(ChannelFeature::TalkaroundScan))
-        form.Add(1033, "talkaround_scan", CheckBoxText(Number(channel, "talkaround_scan") != 0));
+        form.Add(1033, "talkaround_scan", CheckBoxText(AttributeNumber(channel, "talkaround_scan") != 0));
     if (offered(ChannelFeature::AutoScan))
-        form.Add(1027, "autoScan", CheckBoxText(Number(channel, "autoScan") != 0));
+        form.Add(1027, "autoScan", CheckBoxText(AttributeNumber(channel, "autoScan") != 0));
     return form.Form();
 }
 
@@ -260,20 +241,20 @@ std::optional<ShownForm> ScanList(const CDataItem &root)
     if (!OffersScanList(root) || !PageVisibilityFor(root, QStringLiteral("ScanList")).Allows(1048))
         return std::nullopt;
     ShownForm form{QStringLiteral("ScanList"), 0, {}, {}};
-    const CDataItem channels = Child(root, "channels");
+    const CDataItem channels = ChildNamed(root, "channels");
     const int count = ListedChannelCount(root);
     for (int position = 0; position < count; ++position) {
         CDataItem channel;
         channels.GetChildByIndex(position, channel);
-        if (Number(channel, "in_scanlist") && !Number(channel, "disable_channel"))
-            form.members << Text(channel, "name");
+        if (AttributeNumber(channel, "in_scanlist") && !AttributeNumber(channel, "disable_channel"))
+            form.members << AttributeText(channel, "name");
     }
     return form;
 }
 
 ShownForm CustomCodesForm(const CDataItem &root, bool dpl)
 {
-    const CDataItem setting = Child(root, "setting");
+    const CDataItem setting = ChildNamed(root, "setting");
     FormBuilder form(root, dpl ? QStringLiteral("CustomizedDPL") : QStringLiteral("CustomizedPL"),
                      dpl ? QStringLiteral("CustomizedDPL") : QStringLiteral("CustomizedPL"));
     const int first = dpl ? CustomCodes::kFirstDpl : CustomCodes::kFirstTone;
@@ -302,7 +283,7 @@ QString CheckBoxText(bool checked)
 
 QString VersionText(const CDataItem &factory, const char *phase, const char *major, const char *minor)
 {
-    return Text(factory, phase) + QString::asprintf("%02d.%02d", Number(factory, major), Number(factory, minor));
+    return AttributeText(factory, phase) + QString::asprintf("%02d.%02d", AttributeNumber(factory, major), AttributeNumber(factory, minor));
 }
 
 QString FrequencyRangeText(const CDataItem &limit, const char *low, const char *high)

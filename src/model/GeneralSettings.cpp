@@ -1,4 +1,5 @@
 #include "model/GeneralSettings.h"
+#include "model/FormAttributes.h"
 #include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 
@@ -15,12 +16,6 @@ bool Flag(const CDataItem &item, const char *attribute)
 {
     const QString name = QLatin1String(attribute);
     return item.HasAttribute(name) && item.GetAttributeValue(name).toBool();
-}
-
-int Number(const CDataItem &item, const char *attribute)
-{
-    const QString name = QLatin1String(attribute);
-    return item.HasAttribute(name) ? item.GetAttributeValue(name).toInt() : 0;
 }
 
 QStringList Texts(std::initializer_list<int> ids)
@@ -165,14 +160,14 @@ int GeneralSettingChoice(const CDataItem &root, GeneralSetting setting)
     root.GetChildByName(QStringLiteral("setting"), element);
     int choice = -1;
     switch (setting) {
-    case GeneralSetting::RepeaterIdMode: choice = Number(element, "rep_id_mode"); break;
+    case GeneralSetting::RepeaterIdMode: choice = AttributeNumber(element, "rep_id_mode"); break;
     case GeneralSetting::Backlight:
-        choice = BacklightChoice(Number(element, "backlight_enabled"), Number(element, "backlight_timeout"));
+        choice = BacklightChoice(AttributeNumber(element, "backlight_enabled"), AttributeNumber(element, "backlight_timeout"));
         break;
-    case GeneralSetting::BatteryAlert: choice = Number(element, "onbatt_alert"); break;
-    case GeneralSetting::TimeoutTimer: choice = TimeoutTimerChoice(Number(element, "timeoutTimer")); break;
-    case GeneralSetting::ReverseBurst: choice = Number(element, "reverseBurst") ? 1 : 0; break;
-    case GeneralSetting::BatteryType: choice = Number(element, "batteryType") ? 1 : 0; break;
+    case GeneralSetting::BatteryAlert: choice = AttributeNumber(element, "onbatt_alert"); break;
+    case GeneralSetting::TimeoutTimer: choice = TimeoutTimerChoice(AttributeNumber(element, "timeoutTimer")); break;
+    case GeneralSetting::ReverseBurst: choice = AttributeNumber(element, "reverseBurst") ? 1 : 0; break;
+    case GeneralSetting::BatteryType: choice = AttributeNumber(element, "batteryType") ? 1 : 0; break;
     default: return -1;
     }
     return choice >= 0 && choice < GeneralSettingChoices(setting).size() ? choice : -1;

@@ -1,5 +1,6 @@
 #include "views/GeneralSettingView.h"
 #include "model/DataItem.h"
+#include "model/FormAttributes.h"
 #include "model/GeneralSettings.h"
 #include "model/ProfileDocument.h"
 #include "settings/MessageIds.h"
@@ -30,18 +31,6 @@ constexpr LayoutEntry kLayout[] = {
 
 // The digit class of the numeric filter.
 constexpr int kDecimalDigits = 2;
-
-int Number(const CDataItem &item, const char *attribute)
-{
-    const QString name = QLatin1String(attribute);
-    return item.HasAttribute(name) ? item.GetAttributeValue(name).toInt() : 0;
-}
-
-QString Text(const CDataItem &item, const char *attribute)
-{
-    const QString name = QLatin1String(attribute);
-    return item.HasAttribute(name) ? item.GetAttributeValue(name).toString() : QString();
-}
 
 void Select(QComboBox *list, int choice)
 {
@@ -200,14 +189,14 @@ void CGeneralSettingView::ShowValues()
 {
     const CDataItem setting = Document().Element(QStringLiteral("setting"));
     if (!m_ui->password->isHidden() && !m_ui->confirmation->isHidden()) {
-        const QString password = Text(setting, "password");
+        const QString password = AttributeText(setting, "password");
         m_ui->password->setText(password);
         m_ui->confirmation->setText(password);
     }
     for (const TextField &text : m_texts)
         if (!text.field->isHidden())
-            text.field->setText(text.number ? QString::asprintf("%d", Number(setting, text.attribute))
-                                            : Text(setting, text.attribute));
+            text.field->setText(text.number ? QString::asprintf("%d", AttributeNumber(setting, text.attribute))
+                                            : AttributeText(setting, text.attribute));
     ShowChoices();
 }
 
@@ -217,11 +206,11 @@ void CGeneralSettingView::ShowChoices()
     const CDataItem limit = Document().Element(QStringLiteral("limit"));
     for (const auto &[list, choices] : Lists())
         Select(list, GeneralSettingChoice(Document().Root(), choices));
-    m_ui->disableLeds->setChecked(Number(setting, "disableLED"));
-    m_ui->disableFactoryReset->setChecked(Number(setting, "disableRestoreFactoryDefault"));
-    m_ui->programmingMode->setChecked(Number(limit, "programming_mode_enabled"));
-    m_ui->disableBatterySave->setChecked(Number(setting, "disableBatterySave"));
-    m_ui->courtesyBeep->setChecked(Number(setting, "courtesy_over"));
+    m_ui->disableLeds->setChecked(AttributeNumber(setting, "disableLED"));
+    m_ui->disableFactoryReset->setChecked(AttributeNumber(setting, "disableRestoreFactoryDefault"));
+    m_ui->programmingMode->setChecked(AttributeNumber(limit, "programming_mode_enabled"));
+    m_ui->disableBatterySave->setChecked(AttributeNumber(setting, "disableBatterySave"));
+    m_ui->courtesyBeep->setChecked(AttributeNumber(setting, "courtesy_over"));
 }
 
 // ---- lists and boxes ----
@@ -271,8 +260,8 @@ bool CGeneralSettingView::StoreText(TextField &text)
     text.pending = false;
     // What the profile keeps: the rule script drops blanks around a text,
     // and a number shows without leading zeros.
-    const QString stored =
-        text.number ? QString::asprintf("%d", Number(setting, text.attribute)) : Text(setting, text.attribute);
+    const QString stored = text.number ? QString::asprintf("%d", AttributeNumber(setting, text.attribute))
+                                       : AttributeText(setting, text.attribute);
     if (text.field->text() != stored)
         text.field->setText(stored);
     return true;
