@@ -5,7 +5,6 @@
 #include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 
-
 bool IsChannelFeatureOffered(const CDataItem &root, ChannelFeature feature)
 {
     const CDataItem limit = ChildNamed(root, "limit");
@@ -14,8 +13,7 @@ bool IsChannelFeatureOffered(const CDataItem &root, ChannelFeature feature)
     case ChannelFeature::Power: return flag("power_cntrl_enabled");
     case ChannelFeature::Scramble: return !flag("disable_scramble_feature");
     case ChannelFeature::Repeater: return !flag("disable_repeater_feature");
-    case ChannelFeature::TalkaroundScan:
-        return !flag("disable_repeater_feature") && flag("talkaround_scan_enable");
+    case ChannelFeature::TalkaroundScan: return !flag("disable_repeater_feature") && flag("talkaround_scan_enable");
     case ChannelFeature::AutoScan: return !flag("disable_scan_mode");
     case ChannelFeature::DisableChannel: return flag("disable_channel_enable");
     }

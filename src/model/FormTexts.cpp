@@ -53,14 +53,17 @@ ShownForm RadioInformation(const CDataItem &root)
     form.Add(1066, "model", AttributeText(factory, "model").right(2));
     form.Add(1011, "serial", AttributeText(factory, "serial"));
     form.Add(1012, "firmware_version", VersionText(factory, "firmware_phase", "firmware_version", "firmware_revision"));
-    form.Add(1014, "codeplug_version", VersionText(factory, "codeplug_phase", "codeplug_version", "codeplug_dev_version"));
+    form.Add(1014, "codeplug_version",
+             VersionText(factory, "codeplug_phase", "codeplug_version", "codeplug_dev_version"));
     // A hidden range row is not read: its attributes may be absent.
     const struct
     {
         int field;
         const char *low;
         const char *high;
-    } ranges[] = {{1015, "start_freq", "end_freq"}, {1018, "rx_start_freq", "rx_end_freq"}, {1017, "tx_start_freq", "tx_end_freq"}};
+    } ranges[] = {{1015, "start_freq", "end_freq"},
+                  {1018, "rx_start_freq", "rx_end_freq"},
+                  {1017, "tx_start_freq", "tx_end_freq"}};
     for (const auto &range : ranges)
         if (form.Allows(range.field))
             form.Add(range.field, range.low, FrequencyRangeText(limit, range.low, range.high));
@@ -82,15 +85,15 @@ ShownForm GeneralSettings(const CDataItem &root)
         case GeneralSetting::PowerUpText:
         case GeneralSetting::StationId: text = AttributeText(element, place.attribute); break;
         case GeneralSetting::HangTime:
-        case GeneralSetting::LowBatteryTime: text = QString::asprintf("%d", AttributeNumber(element, place.attribute)); break;
+        case GeneralSetting::LowBatteryTime:
+            text = QString::asprintf("%d", AttributeNumber(element, place.attribute));
+            break;
         case GeneralSetting::DisableLeds:
         case GeneralSetting::DisableFactoryReset:
         case GeneralSetting::ProgrammingMode:
         case GeneralSetting::DisableBatterySave:
         case GeneralSetting::CourtesyBeep: text = CheckBoxText(AttributeNumber(element, place.attribute) != 0); break;
-        default:
-            text = Entry(GeneralSettingChoices(row.setting), GeneralSettingChoice(root, row.setting));
-            break;
+        default: text = Entry(GeneralSettingChoices(row.setting), GeneralSettingChoice(root, row.setting)); break;
         }
         form.Add(row.field, place.attribute, text);
     }
@@ -142,13 +145,16 @@ ShownForm Buttons(const CDataItem &root)
     for (int button = 0; button < kButtonCount; ++button) {
         const char *attribute = ButtonAttributes()[size_t(button)];
         const QStringList entries = ButtonListEntries(lists, limit, button < 2);
-        form.Add(fields[button], attribute, Entry(entries, ButtonEntryFor(AttributeNumber(setting, attribute), entries, lists).entry));
+        form.Add(fields[button], attribute,
+                 Entry(entries, ButtonEntryFor(AttributeNumber(setting, attribute), entries, lists).entry));
     }
 
     // The option rows: a row beside a button that selects its function, or
     // at its own place; a freshly shown form shows them all.
-    form.Add(1017, "disableSelectableScramble", Entry(ScrambleModeEntries(), AttributeNumber(setting, "disableSelectableScramble") ? 1 : 0));
-    form.Add(1030, "callTone", Entry(CallToneEntries(AttributeNumber(limit, "max_call_tones")), AttributeNumber(setting, "callTone")));
+    form.Add(1017, "disableSelectableScramble",
+             Entry(ScrambleModeEntries(), AttributeNumber(setting, "disableSelectableScramble") ? 1 : 0));
+    form.Add(1030, "callTone",
+             Entry(CallToneEntries(AttributeNumber(limit, "max_call_tones")), AttributeNumber(setting, "callTone")));
     const QStringList channels = PresetChannelEntries(root);
     const struct
     {
@@ -177,12 +183,14 @@ std::vector<ShownForm> FrequencyTable(const CDataItem &root)
         frequencies.GetChildByIndex(row, frequency);
         ShownForm form{QStringLiteral("Frequency"), row + 1, {}, {}};
         form.values = {
-            {QStringLiteral("freq"), MegahertzText(quint32(frequency.GetAttributeValue(QStringLiteral("freq")).toUInt()))},
+            {QStringLiteral("freq"),
+             MegahertzText(quint32(frequency.GetAttributeValue(QStringLiteral("freq")).toUInt()))},
             {QStringLiteral("bandwidth"), BandwidthText(AttributeNumber(frequency, "bandwidth"))},
             {QStringLiteral("power_level"), PowerLevelText(AttributeNumber(frequency, "power_level"))},
         };
         if (compander)
-            form.values.push_back({QStringLiteral("compander_lle_mode"), CompanderText(AttributeNumber(frequency, "compander_lle_mode"))});
+            form.values.push_back({QStringLiteral("compander_lle_mode"),
+                                   CompanderText(AttributeNumber(frequency, "compander_lle_mode"))});
         rows.push_back(std::move(form));
     }
     return rows;
@@ -266,7 +274,7 @@ ShownForm CustomCodesForm(const CDataItem &root, bool dpl)
         const QString attribute = CustomCodes::AttributeName(code);
         bool ok = false;
         const qint64 value = setting.HasAttribute(attribute) ? setting.GetAttributeValue(attribute).toLongLong(&ok) : 0;
-        const QString text = !ok ? QString()
+        const QString text = !ok   ? QString()
                              : dpl ? CustomCodes::DplText(value)
                                    : CustomCodes::ToneText(value, CAppContext::Instance().DecimalSeparator());
         form.Add(field, attribute.toLatin1().constData(), text);
@@ -283,7 +291,8 @@ QString CheckBoxText(bool checked)
 
 QString VersionText(const CDataItem &factory, const char *phase, const char *major, const char *minor)
 {
-    return AttributeText(factory, phase) + QString::asprintf("%02d.%02d", AttributeNumber(factory, major), AttributeNumber(factory, minor));
+    return AttributeText(factory, phase)
+           + QString::asprintf("%02d.%02d", AttributeNumber(factory, major), AttributeNumber(factory, minor));
 }
 
 QString FrequencyRangeText(const CDataItem &limit, const char *low, const char *high)

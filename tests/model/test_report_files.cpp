@@ -68,13 +68,13 @@ TEST_F(ReportFiles, HandoutPicturesGoIntoAFolderOfTheReportsOwn)
         << "nothing beside the report";
 
     // The report refers to its pictures there, its text otherwise as made.
-    EXPECT_EQ(Contents(path), ReportFileBytes(QStringLiteral(
-                                  "<img src=\"Customer%20Handout_files/HandoutHeader.jpg\"/>"
-                                  "<img src=\"Customer%20Handout_files/Display.jpg\"/>"
-                                  "<img src=\"Customer%20Handout_files/7.jpg\"/>"
-                                  "<img src=\"Customer%20Handout_files/10.jpg\"/><p>Display.jpg</p>")));
-    const QString back = PointPicturesAt(QString::fromUtf8(Contents(path).mid(3).chopped(1)), PicturePrefixOf(path),
-                                         QString());
+    EXPECT_EQ(Contents(path),
+              ReportFileBytes(QStringLiteral("<img src=\"Customer%20Handout_files/HandoutHeader.jpg\"/>"
+                                             "<img src=\"Customer%20Handout_files/Display.jpg\"/>"
+                                             "<img src=\"Customer%20Handout_files/7.jpg\"/>"
+                                             "<img src=\"Customer%20Handout_files/10.jpg\"/><p>Display.jpg</p>")));
+    const QString back
+        = PointPicturesAt(QString::fromUtf8(Contents(path).mid(3).chopped(1)), PicturePrefixOf(path), QString());
     EXPECT_EQ(back, kHandoutText);
 
     // Written again over itself: the pictures are its own.
@@ -135,7 +135,8 @@ TEST_F(ReportFiles, NothingTheProgramDidNotWriteIsReplaced)
             EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("handout_files/7.jpg"))))
                 << "nothing is written";
         } else {
-            EXPECT_EQ(Contents(folder.filePath(QStringLiteral("handout_files/7.jpg"))), Contents(Installed(QStringLiteral("7.jpg"))));
+            EXPECT_EQ(Contents(folder.filePath(QStringLiteral("handout_files/7.jpg"))),
+                      Contents(Installed(QStringLiteral("7.jpg"))));
         }
         if (!row.folder) {
             EXPECT_EQ(Contents(users), mine);
@@ -149,7 +150,8 @@ TEST_F(ReportFiles, NothingTheProgramDidNotWriteIsReplaced)
 TEST_F(ReportFiles, TheProgramsOwnFolderIsPrivateAndTakesNewPictures)
 {
     const QString folder = dir.filePath(QStringLiteral("cache/tarncps/Report"));
-    ASSERT_TRUE(WriteReportFile(folder, QStringLiteral("Detailed Report.htm"), QStringLiteral("<p/>"), std::nullopt, prompt));
+    ASSERT_TRUE(
+        WriteReportFile(folder, QStringLiteral("Detailed Report.htm"), QStringLiteral("<p/>"), std::nullopt, prompt));
     // A folder the program makes is the user's alone.
     struct stat status;
     for (const char *made : {"cache", "cache/tarncps", "cache/tarncps/Report"}) {
@@ -158,13 +160,15 @@ TEST_F(ReportFiles, TheProgramsOwnFolderIsPrivateAndTakesNewPictures)
     }
 
     WriteFile(folder + QStringLiteral("/Customer Handout_files/1.jpg"), "an older picture");
-    const std::optional<WrittenReport> written = WriteReportFile(
-        folder, QStringLiteral("Customer Handout.htm"), kHandoutText, ReportPictures{ReportFolder(), false, true}, prompt);
+    const std::optional<WrittenReport> written
+        = WriteReportFile(folder, QStringLiteral("Customer Handout.htm"), kHandoutText,
+                          ReportPictures{ReportFolder(), false, true}, prompt);
     ASSERT_TRUE(written);
     EXPECT_TRUE(prompt.texts.isEmpty());
     EXPECT_EQ(written->path, folder + QStringLiteral("/Customer Handout.htm"));
     EXPECT_EQ(written->folder, folder);
-    EXPECT_EQ(Contents(folder + QStringLiteral("/Customer Handout_files/1.jpg")), Contents(Installed(QStringLiteral("1.jpg"))));
+    EXPECT_EQ(Contents(folder + QStringLiteral("/Customer Handout_files/1.jpg")),
+              Contents(Installed(QStringLiteral("1.jpg"))));
     EXPECT_EQ(FindHandoutPictures(PictureFolderOf(written->path), false), HandoutPictureNames(false));
 
     // Nowhere to write: message 420.

@@ -101,7 +101,8 @@ protected:
         report.setHtml(html.value_or(QString()));
         writer = std::make_unique<QPdfWriter>(&buffer);
         writer->setResolution(300);
-        writer->setPageLayout(QPageLayout(QPageSize(paper), QPageLayout::Portrait, ReportMarginsInch(), QPageLayout::Inch));
+        writer->setPageLayout(
+            QPageLayout(QPageSize(paper), QPageLayout::Portrait, ReportMarginsInch(), QPageLayout::Inch));
         return LayOutForPages(report, *writer);
     }
 

@@ -152,7 +152,8 @@ Report ReadReport(const QString &html)
         const QString id = Xml::Attribute(cell, "id");
         EXPECT_FALSE(report.values.contains(id)) << "printed twice: " << qPrintable(id);
         Printed printed{ContentOf(cell), {}};
-        if (xmlNode *label = Xml::SelectSingle(doc.get(), QStringLiteral("preceding-sibling::td[@class='ItemName']"), cell))
+        if (xmlNode *label
+            = Xml::SelectSingle(doc.get(), QStringLiteral("preceding-sibling::td[@class='ItemName']"), cell))
             printed.label = ContentOf(label);
         report.values.insert(id, printed);
     }
@@ -202,10 +203,10 @@ protected:
             if (field.kind != kind)
                 continue;
             const bool once = QLatin1String(field.reportForm) == QLatin1String("Channels");
-            const QString id = QStringLiteral("%1%2.%3")
-                                   .arg(QLatin1String(field.reportForm),
-                                        kind == FormKind::Channel && !once ? QString::number(position + 1) : QString(),
-                                        QLatin1String(field.attribute));
+            const QString id = QStringLiteral("%1%2.%3").arg(
+                QLatin1String(field.reportForm),
+                kind == FormKind::Channel && !once ? QString::number(position + 1) : QString(),
+                QLatin1String(field.attribute));
             SCOPED_TRACE(qPrintable(id));
             QWidget *control = form->Control(field.field);
             ASSERT_NE(control, nullptr);
@@ -241,7 +242,8 @@ protected:
         ASSERT_NE(table, nullptr);
         for (int row = 0; row < table->rowCount(); ++row)
             for (int column = 1; column < table->columnCount(); ++column) {
-                const QString id = QStringLiteral("Frequency%1.%2").arg(row + 1).arg(QLatin1String(kFrequencyColumns[column - 1]));
+                const QString id
+                    = QStringLiteral("Frequency%1.%2").arg(row + 1).arg(QLatin1String(kFrequencyColumns[column - 1]));
                 ASSERT_TRUE(report.values.contains(id)) << qPrintable(id);
                 EXPECT_EQ(report.values[id].text, table->item(row, column)->text()) << qPrintable(id);
                 left.remove(id);
@@ -273,7 +275,8 @@ TEST_P(ReportValues, EveryValueIsPrintedAsItsFormShowsIt)
     QMap<QString, Printed> left = report.values;
 
     ASSERT_EQ(ListedChannelCount(doc.Root()), c.channels) << "the tree lists this many channels";
-    for (const FormKind kind : {FormKind::RadioInfo, FormKind::GeneralSettings, FormKind::AudioSettings, FormKind::Buttons})
+    for (const FormKind kind :
+         {FormKind::RadioInfo, FormKind::GeneralSettings, FormKind::AudioSettings, FormKind::Buttons})
         CompareForm(kind, 0, report, left);
     for (int position = 0; position < c.channels; ++position)
         CompareForm(FormKind::Channel, position, report, left);
@@ -291,7 +294,8 @@ TEST_P(ReportValues, EveryValueIsPrintedAsItsFormShowsIt)
         left.remove(id);
     // Nothing printed that no form shows: no phantom channel, no row of a
     // feature the model lacks.
-    EXPECT_TRUE(left.isEmpty()) << "printed without a form showing it: " << qPrintable(left.keys().join(QLatin1Char(' ')));
+    EXPECT_TRUE(left.isEmpty()) << "printed without a form showing it: "
+                                << qPrintable(left.keys().join(QLatin1Char(' ')));
     EXPECT_FALSE(report.values.contains(QStringLiteral("Channel%1.name").arg(c.channels + 1)));
 }
 
@@ -308,17 +312,36 @@ std::vector<Case> AllCases()
         // settings as a dealer left them, among them values a list lacks.
         {"RotaryRead",
          "ZR4400 UHF 16CH Rotary (ZRR51610)",
-         {{"numberChannels", 0, "15"}, {"voice_language", 0, "3"}, {"callTone", 0, "2"}, {"reverseBurst", 0, "1"},
-          {"backlight_enabled", 0, "1"}, {"backlight_timeout", 0, "10"}, {"timeoutTimer", 0, "180"},
-          {"microphoneGain", 0, "2"}, {"vox_level", 0, "3"}, {"disableSelectableScramble", 0, "1"},
-          {"batteryType", 0, "1"}, {"disable_channel", 2, "1"}, {"scramble_code", 1, "3"}, {"in_scanlist", 4, "0"}},
+         {{"numberChannels", 0, "15"},
+          {"voice_language", 0, "3"},
+          {"callTone", 0, "2"},
+          {"reverseBurst", 0, "1"},
+          {"backlight_enabled", 0, "1"},
+          {"backlight_timeout", 0, "10"},
+          {"timeoutTimer", 0, "180"},
+          {"microphoneGain", 0, "2"},
+          {"vox_level", 0, "3"},
+          {"disableSelectableScramble", 0, "1"},
+          {"batteryType", 0, "1"},
+          {"disable_channel", 2, "1"},
+          {"scramble_code", 1, "3"},
+          {"in_scanlist", 4, "0"}},
          "",
          15},
         {"DisplayRead",
          "ZR4480 UHF 16CH Display (ZRD51610)",
-         {{"numberChannels", 0, "15"}, {"callTone", 0, "5"}, {"reverseBurst", 0, "1"}, {"backlight_timeout", 0, "5"},
-          {"timeoutTimer", 0, "75"}, {"keypadLock", 0, "1"}, {"disable_channel", 0, "1"}, {"rx_code", 3, "130"},
-          {"tx_code", 3, "219"}, {"rx_freq_ndx", 5, "40"}, {"talkaround_scan", 1, "1"}, {"PLcode126", 0, "1318"}},
+         {{"numberChannels", 0, "15"},
+          {"callTone", 0, "5"},
+          {"reverseBurst", 0, "1"},
+          {"backlight_timeout", 0, "5"},
+          {"timeoutTimer", 0, "75"},
+          {"keypadLock", 0, "1"},
+          {"disable_channel", 0, "1"},
+          {"rx_code", 3, "130"},
+          {"tx_code", 3, "219"},
+          {"rx_freq_ndx", 5, "40"},
+          {"talkaround_scan", 1, "1"},
+          {"PLcode126", 0, "1318"}},
          "",
          15},
     };
