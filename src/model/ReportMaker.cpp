@@ -13,7 +13,6 @@
 #include "settings/TextFile.h"
 #include "settings/UserPrompt.h"
 
-
 #include <libxml/xmlsave.h>
 #include <libxslt/documents.h>
 #include <libxslt/security.h>
@@ -430,8 +429,8 @@ QString DealerTable(const QString &left, const QString &middle, const QString &r
     // The layout dealers have always printed: three columns of a third each,
     // across the page (the outer table too, or it would shrink to its text).
     const QString blanks(15, QLatin1Char(' '));
-    return QStringLiteral("<table class='std' width=\"100%\"><tr><td><table width=\"100%\" border=\"0\" cellpadding=\"0\" "
-                          "cellspacing=\"0\">")
+    return QStringLiteral("<table class='std' width=\"100%\"><tr><td><table width=\"100%\" border=\"0\" "
+                          "cellpadding=\"0\" cellspacing=\"0\">")
            + blanks + QStringLiteral("<tr>") + blanks
            + QStringLiteral("<td width=\"33%\" class=\"ItemVal\" align=\"left\" valign=\"top\">") + left
            + QStringLiteral("</td>") + blanks
@@ -480,9 +479,8 @@ void FillChannelCodeTexts(xmlDoc *copy, const CDataItem &root)
 
 void AddFormTexts(xmlDoc *copy, const CDataItem &root)
 {
-    const auto name = [](const QString &text) { return text.toUtf8(); };
-    const auto set = [&name](xmlNode *node, const QString &attribute, const QString &value) {
-        xmlSetProp(node, reinterpret_cast<const xmlChar *>(name(attribute).constData()),
+    const auto set = [](xmlNode *node, const QString &attribute, const QString &value) {
+        xmlSetProp(node, reinterpret_cast<const xmlChar *>(attribute.toUtf8().constData()),
                    reinterpret_cast<const xmlChar *>(value.toUtf8().constData()));
     };
     // The radio keeps every channel slot; the tree lists numberChannels.
