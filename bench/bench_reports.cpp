@@ -1,13 +1,17 @@
 // Report figures against the staged installation, for the 16-channel display
 // template (dealer texts given, no window):
-//   BM_DetailedReport   report copy, code texts, template prepared and
-//                       transformed, tokens replaced, file written
-//                       (target: median at most 50 ms)
+//   BM_DetailedReport   report copy, the forms' texts and code texts,
+//                       template prepared and transformed, tokens replaced,
+//                       file written (target: median at most 50 ms)
 //   BM_Handout          report copy, transformation, dealer table, tokens
-//                       replaced, file written (target: median at most 30 ms)
+//                       replaced, file written with its pictures in its own
+//                       folder, as the desktop program writes it into the
+//                       user's report folder (target: median at most 30 ms)
 // Each reports the median of 10 repetitions.
 
 #include "model/ProfileDocument.h"
+#include "model/ProfileQueries.h"
+#include "model/ReportFiles.h"
 #include "model/ReportMaker.h"
 #include "settings/AppContext.h"
 #include "settings/Installation.h"
@@ -59,9 +63,13 @@ void RunReport(benchmark::State &state, ReportKind kind)
     const DealerTexts dealer{QStringLiteral("Radio & Co\r\nMain Street 1"), QStringLiteral("Notes"),
                              QStringLiteral("Call 555-0100")};
     const QString name = ReportFileName(kind, false);
+    std::optional<ReportPictures> pictures;
+    if (kind == ReportKind::Handout)
+        pictures = ReportPictures{ReportFolder(), IsDisplayModel(reports.document.Root()), true};
+    const QString folder = reports.root.path() + QStringLiteral("/Report");
     for (auto _ : state) {
         const std::optional<QString> html = MakeReportText(kind, reports.document.Root(), dealer, reports.prompt);
-        if (!html || !WriteReportFile(reports.root.path(), name, *html, reports.root.path(), reports.prompt)) {
+        if (!html || !WriteReportFile(folder, name, *html, pictures, reports.prompt)) {
             state.SkipWithError("the report failed");
             break;
         }

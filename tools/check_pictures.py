@@ -16,7 +16,7 @@ light, and the resource file names every picture under /bitmaps.
 The customer handout's pictures in installation/Report are colour JPEGs
 (baseline, extended or progressive, three components) of these sizes:
 
-  HandoutHeader.jpg, HandoutFooter.jpg  1400 x 110 and 1400 x 36, wide bands
+  HandoutHeader.jpg, HandoutFooter.jpg  700 x 110 and 700 x 36, the bands' ends
   Rotary.jpg, Display.jpg               440 x 880, the radios standing upright
   1.jpg ... 11.jpg                      48 x 48, the number badges
 
@@ -54,8 +54,8 @@ MINIMUM_SHOWN = 8
 RESOURCES = ["toolbar.png", "toolbar_disabled.png", "tree.png", "add.png", "report.png", "tarncps.png"]
 # (file below the repository, width, height) of the handout's pictures.
 HANDOUT = [
-    ("installation/Report/HandoutHeader.jpg", 1400, 110),
-    ("installation/Report/HandoutFooter.jpg", 1400, 36),
+    ("installation/Report/HandoutHeader.jpg", 700, 110),
+    ("installation/Report/HandoutFooter.jpg", 700, 36),
     ("installation/Report/Rotary.jpg", 440, 880),
     ("installation/Report/Display.jpg", 440, 880),
 ] + [(f"installation/Report/{n}.jpg", 48, 48) for n in range(1, 12)]
@@ -381,8 +381,8 @@ def self_test():
          "image 10"),
         ("icon of the wrong size", {"installation/desktop/tarncps-48.png":
                                     (32, 32, good_pixel(32, 32, (60, 60, 60, 255)))}, "expected 48 x 48"),
-        ("band on its side", {"installation/Report/HandoutHeader.jpg": jpeg_bytes(110, 1400)},
-         "installation/Report/HandoutHeader.jpg: 110 x 1400, expected 1400 x 110"),
+        ("band on its side", {"installation/Report/HandoutHeader.jpg": jpeg_bytes(110, 700)},
+         "installation/Report/HandoutHeader.jpg: 110 x 700, expected 700 x 110"),
         ("badge missing", {"installation/Report/11.jpg": None}, "installation/Report/11.jpg is missing"),
         ("PNG named .jpg", {"installation/Report/1.jpg": (48, 48, good_pixel(48, 48, (18, 58, 99, 255)))},
          "installation/Report/1.jpg is not a JPEG"),
@@ -390,7 +390,7 @@ def self_test():
          "installation/Report/7.jpg: colour components 1, expected 3"),
         ("lossless JPEG", {"installation/Report/Rotary.jpg": jpeg_bytes(440, 880, frame=0xC3)},
          "installation/Report/Rotary.jpg is not a baseline or progressive JPEG"),
-        ("JPEG cut short in its frame header", {"installation/Report/HandoutFooter.jpg": jpeg_bytes(1400, 36)[:-8]},
+        ("JPEG cut short in its frame header", {"installation/Report/HandoutFooter.jpg": jpeg_bytes(700, 36)[:-8]},
          "installation/Report/HandoutFooter.jpg is cut short"),
     ]
     failures = 0

@@ -29,6 +29,16 @@ whole screen with ImageMagick's `import -window root`:
   customized-dpl-zr4480-display.png
                       the display model's scan list (some channels left out
                       of it) and customised code forms, chosen in the tree
+  report-options.png  the Report command's dialog
+  report-handout-zr4480-display.png, report-detailed-zr4480-display.png,
+  report-handout-zr4400-rotary.png, report-detailed-zr4400-rotary.png
+                      each report of the display and the rotary template in
+                      the report window; the same with "-german" before
+                      ".png" in German
+  report-handout-pdf-page1.png, report-detailed-pdf-page1.png
+                      the first pages of the display template's reports as
+                      PDF (tarncps-cli); "-zr4400-rotary" and "-german" before
+                      ".png" for the rotary template and German
 
 Needs the Debian packages xvfb, xauth, dbus, python3-pyatspi, xdotool,
 x11-utils and imagemagick (scripts/packages.sh), and Debian's python3.
@@ -100,7 +110,7 @@ class Session:
             settings.write("[General]\nCurrentLanguage=%s\n" % language)
         self.env = dict(os.environ, XDG_CONFIG_DIRS=os.path.join(prefix, "etc", "xdg"), XDG_CONFIG_HOME=config,
                         XDG_RUNTIME_DIR=os.path.join(home, "runtime"), TMPDIR=os.path.join(home, "tmp"),
-                        XDG_DATA_HOME=os.path.join(home, "data"),
+                        XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
                         TARNCPS_VIRTUAL_CABLES=self.cables, QT_QPA_PLATFORM="xcb",
                         QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         self.simulator = None
@@ -327,27 +337,42 @@ def shoot_forms(prefix, work, out, wanted):
             session.close()
 
 
+# What the report windows are found by, per language: the Report menu's key,
+# the options dialog's label and the report window's first button.
+REPORT_TEXTS = {
+    "English": ("alt+r", "Choose a report template.", "Print Preview"),
+    "German": ("alt+r", "Wählen Sie eine Berichtsvorlage.", "Druckvorschau"),
+}
+# The reports' pictures: model, its template and the part of the names that
+# tells it; the language and the part of the names that tells it.
+REPORT_MODELS = ((DISPLAY_MODEL, "zr4480-display"), (ROTARY_MODEL, "zr4400-rotary"))
+REPORT_LANGUAGES = (("English", ""), ("German", "-german"))
+
+
 def shoot_reports(prefix, work, out, wanted):
-    """The Report menu's dialog, then each report in its window, from the
-    display template."""
-    profile = os.path.join(prefix, "share", "tarncps", "profiletemplate", DISPLAY_MODEL)
-    for downs, name in ((0, "report-handout-zr4480-display.png"), (1, "report-detailed-zr4480-display.png")):
-        options = downs == 0 and wanted("report-options.png")
-        if not wanted(name) and not options:
-            continue
-        session = Session(prefix, work, files=[profile])
-        try:
-            session.wait("the profile's title", lambda: session.find("frame", lambda title: DISPLAY_MODEL in title))
-            session.keys("alt+r")  # the menu bar's Report is a command of its own
-            session.wait("the Reports dialog",
-                         lambda: session.find("list", lambda text: text == "Choose a report template."))
-            if options:
-                grab(out, "report-options.png")
-            session.keys(*["Down"] * downs, "Return")
-            session.wait("the report window", lambda: session.find("push button", lambda text: text == "Print Preview"))
-            grab(out, name)
-        finally:
-            session.close()
+    """The Report menu's dialog, then each report in its window, of a display
+    and a rotary template, in English and German."""
+    for template, model in REPORT_MODELS:
+        profile = os.path.join(prefix, "share", "tarncps", "profiletemplate", template)
+        for language, suffix in REPORT_LANGUAGES:
+            key, label, button = REPORT_TEXTS[language]
+            for downs, kind in ((0, "handout"), (1, "detailed")):
+                name = "report-%s-%s%s.png" % (kind, model, suffix)
+                options = downs == 0 and template == DISPLAY_MODEL and not suffix and wanted("report-options.png")
+                if not wanted(name) and not options:
+                    continue
+                session = Session(prefix, work, files=[profile], language=language)
+                try:
+                    session.wait("the profile's title", lambda: session.find("frame", lambda title: template in title))
+                    session.keys(key)  # the menu bar's Report is a command of its own
+                    session.wait("the Reports dialog", lambda: session.find("list", lambda text: text == label))
+                    if options:
+                        grab(out, "report-options.png")
+                    session.keys(*["Down"] * downs, "Return")
+                    session.wait("the report window", lambda: session.find("push button", lambda text: text == button))
+                    grab(out, name)
+                finally:
+                    session.close()
 
 
 def shoot_backups(prefix, work, out, wanted):
@@ -378,24 +403,28 @@ def shoot_backups(prefix, work, out, wanted):
 
 def shoot_pdf_pages(prefix, work, out, wanted):
     """First pages of the PDF reports as tarncps-cli writes them, rendered
-    by pdftoppm."""
-    profile = os.path.join(prefix, "share", "tarncps", "profiletemplate", DISPLAY_MODEL)
+    by pdftoppm, of a display and a rotary template in English and German."""
     config = os.path.join(work, "pdf-config")
     os.makedirs(os.path.join(config, "Velmora"), exist_ok=True)
     with open(os.path.join(config, USER_CONFIG), "w", encoding="utf-8") as settings:
         settings.write("[Language]\nEnglish\\DealerInfoLeft=Authorised Velmora dealer\n"
                        "English\\DealerInfoMiddle=Open Monday to Saturday\nEnglish\\DealerInfoRight=Service and support\n")
     env = dict(os.environ, XDG_CONFIG_DIRS=os.path.join(prefix, "etc", "xdg"), XDG_CONFIG_HOME=config,
-               LANG="en_GB.UTF-8")
-    for kind, name in (("--handout", "report-handout-pdf-page1.png"), ("--detailed", "report-detailed-pdf-page1.png")):
-        if not wanted(name):
-            continue
-        pdf = os.path.join(work, name.replace(".png", ".pdf"))
-        subprocess.run([os.path.join(prefix, "bin", "tarncps-cli"), "report", profile, kind, "-o", pdf],
-                       env=env, check=True)
-        subprocess.run(["pdftoppm", "-r", "80", "-f", "1", "-l", "1", "-png", "-singlefile", pdf,
-                        os.path.join(out, name[:-len(".png")])], check=True)
-        print("took %s" % name)
+               XDG_CACHE_HOME=os.path.join(work, "pdf-cache"), LANG="en_GB.UTF-8")
+    for template, model in REPORT_MODELS:
+        profile = os.path.join(prefix, "share", "tarncps", "profiletemplate", template)
+        for language, suffix in REPORT_LANGUAGES:
+            for kind in ("handout", "detailed"):
+                # The display model's English pages keep their first names.
+                name = "report-%s-pdf-page1%s%s.png" % (kind, "" if template == DISPLAY_MODEL else "-" + model, suffix)
+                if not wanted(name):
+                    continue
+                pdf = os.path.join(work, name.replace(".png", ".pdf"))
+                subprocess.run([os.path.join(prefix, "bin", "tarncps-cli"), "report", profile, "--" + kind,
+                                "--language", language, "-o", pdf], env=env, check=True)
+                subprocess.run(["pdftoppm", "-r", "80", "-f", "1", "-l", "1", "-png", "-singlefile", pdf,
+                                os.path.join(out, name[:-len(".png")])], check=True)
+                print("took %s" % name)
 
 
 def inner(args):

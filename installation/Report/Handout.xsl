@@ -3,10 +3,11 @@
   The customer handout: one page for the radio's user with the radio's
   controls, the functions its buttons were given and the dealer's texts.
 
-  The pictures lie beside the report file. The program puts the dealer's
-  three texts where the placeholder paragraph stands and every "$#" word into
-  the user's language afterwards. The profile is addressed without a
-  namespace.
+  The pictures are referred to by their names alone, src="1.jpg"; the
+  program points them at the folder they are written to with the report
+  ("handout_files/1.jpg"). It puts the dealer's three texts where the
+  placeholder paragraph stands and every "$#" word into the user's language
+  afterwards. The profile is addressed without a namespace.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
 <xsl:output method="html" encoding="utf-8" indent="yes"/>
@@ -94,35 +95,49 @@
   </xsl:call-template>
 </xsl:template>
 
+<!-- A band across the page: the picture on the left, its colour beyond it -->
+<xsl:template name="band">
+  <xsl:param name="picture"/>
+  <xsl:param name="width"/>
+  <xsl:param name="height"/>
+  <table width="100%" cellspacing="0" cellpadding="0" border="0">
+    <tr><td class="Band" bgcolor="#123a63"><img src="{$picture}" width="{$width}" height="{$height}" alt=""/></td></tr>
+  </table>
+</xsl:template>
+
 <xsl:template match="/">
 <html>
 <head>
 <title>$#Customer Handout</title>
 <style type="text/css">
   body { font-family: Arial, Helvetica, sans-serif; font-size: 10pt; color: #1b1b1b; margin: 0; }
-  img.Banner { width: 100%; }
   h1 { font-size: 16pt; color: #123a63; margin: 6px 0 2px 0; }
-  table.std { border-collapse: collapse; width: 100%; }
+  table.std { border-collapse: collapse; }
   table.Controls td { padding: 3px 6px; border-bottom: 1px solid #d5dde6; vertical-align: middle; }
+  td.Band { background-color: #123a63; }
   td.Num { width: 30px; }
-  td.ItemName { font-weight: bold; width: 42%; }
+  td.ItemName { font-weight: bold; }
   td.ItemVal { color: #263645; }
-  td.Radio { width: 230px; text-align: center; vertical-align: top; }
+  td.Radio { text-align: center; vertical-align: top; }
   p.Info { margin: 2px 0 8px 0; color: #4a5866; }
   p.Parts { margin: 8px 0; color: #4a5866; font-size: 9pt; }
 </style>
 </head>
 <body>
-<img class="Banner" src="HandoutHeader.jpg" width="740" height="58" alt=""/>
+<xsl:call-template name="band">
+  <xsl:with-param name="picture">HandoutHeader.jpg</xsl:with-param>
+  <xsl:with-param name="width">369</xsl:with-param>
+  <xsl:with-param name="height">58</xsl:with-param>
+</xsl:call-template>
 <h1>$#Customer Handout</h1>
 <p class="Info">
   $#Wevo &#8212; $#Model: <xsl:choose><xsl:when test="$display">ZR4480</xsl:when><xsl:otherwise>ZR4400</xsl:otherwise></xsl:choose>
   &#160;&#160;|&#160;&#160;$#Model Number: <xsl:value-of select="$model"/>
   &#160;&#160;|&#160;&#160;$#Serial Number: <xsl:value-of select="/TarnProfile/factory_setting/@serial"/>
 </p>
-<table class="std" width="100%">
+<table width="100%" cellspacing="0" cellpadding="0" border="0">
   <tr>
-    <td class="Radio">
+    <td class="Radio" width="230">
       <xsl:choose>
         <xsl:when test="$display"><img src="Display.jpg" width="220" height="440" alt=""/></xsl:when>
         <xsl:otherwise><img src="Rotary.jpg" width="220" height="440" alt=""/></xsl:otherwise>
@@ -133,16 +148,19 @@
         <xsl:call-template name="control">
           <xsl:with-param name="number" select="1"/>
           <xsl:with-param name="name">$#Power/Volume Knob</xsl:with-param>
+          <xsl:with-param name="does">$#Turns the radio on and off and sets the volume</xsl:with-param>
         </xsl:call-template>
         <xsl:choose>
           <xsl:when test="$display">
             <xsl:call-template name="control">
               <xsl:with-param name="number" select="2"/>
               <xsl:with-param name="name">$#Tri-Color LED</xsl:with-param>
+              <xsl:with-param name="does">$#Shows by its colour whether the radio transmits or receives</xsl:with-param>
             </xsl:call-template>
             <xsl:call-template name="control">
               <xsl:with-param name="number" select="3"/>
               <xsl:with-param name="name">$#Push-to-Talk (PTT)</xsl:with-param>
+              <xsl:with-param name="does">$#Press and hold to talk; release to listen</xsl:with-param>
             </xsl:call-template>
             <xsl:call-template name="programmable"><xsl:with-param name="first" select="4"/></xsl:call-template>
             <xsl:call-template name="control">
@@ -160,23 +178,28 @@
             <xsl:call-template name="control">
               <xsl:with-param name="number" select="2"/>
               <xsl:with-param name="name">$#Channel Selector</xsl:with-param>
+              <xsl:with-param name="does">$#Turn to choose the channel</xsl:with-param>
             </xsl:call-template>
             <xsl:call-template name="control">
               <xsl:with-param name="number" select="3"/>
               <xsl:with-param name="name">$#Tri-Color LED</xsl:with-param>
+              <xsl:with-param name="does">$#Shows by its colour whether the radio transmits or receives</xsl:with-param>
             </xsl:call-template>
             <xsl:call-template name="control">
               <xsl:with-param name="number" select="4"/>
               <xsl:with-param name="name">$#Push-to-Talk (PTT)</xsl:with-param>
+              <xsl:with-param name="does">$#Press and hold to talk; release to listen</xsl:with-param>
             </xsl:call-template>
             <xsl:call-template name="programmable"><xsl:with-param name="first" select="5"/></xsl:call-template>
             <xsl:call-template name="control">
               <xsl:with-param name="number" select="10"/>
               <xsl:with-param name="name">$#Microphone</xsl:with-param>
+              <xsl:with-param name="does">$#Speak into it while you hold PTT</xsl:with-param>
             </xsl:call-template>
             <xsl:call-template name="control">
               <xsl:with-param name="number" select="11"/>
               <xsl:with-param name="name">$#Accessory Jack</xsl:with-param>
+              <xsl:with-param name="does">$#For a headset or a speaker microphone</xsl:with-param>
             </xsl:call-template>
           </xsl:otherwise>
         </xsl:choose>
@@ -184,13 +207,16 @@
       <p class="Parts">
         <xsl:if test="$display">$#Microphone &#183; $#Accessory Jack &#183; </xsl:if>
         $#Li-Ion Battery Pack &#183; $#Spring Action Belt Clip
-        <br/>$#ZR440 &#183; $#QLM &#183; $#KT940 &#183; $#VBM
       </p>
     </td>
   </tr>
 </table>
 <table width="100%"><tr><td><p>ABCDEFGSDGFHWRAZxVBSDFSEWASSX</p></td></tr></table>
-<img class="Banner" src="HandoutFooter.jpg" width="740" height="19" alt=""/>
+<xsl:call-template name="band">
+  <xsl:with-param name="picture">HandoutFooter.jpg</xsl:with-param>
+  <xsl:with-param name="width">369</xsl:with-param>
+  <xsl:with-param name="height">19</xsl:with-param>
+</xsl:call-template>
 </body>
 </html>
 </xsl:template>

@@ -1859,5 +1859,35 @@ Möchten Sie die Datei stattdessen in %s\ speichern?</translation>
         <comment>2053</comment>
         <translation>Ein FTDI-USB-Gerät ist angeschlossen, kann aber nicht geöffnet werden: dieser Benutzer hat keinen Zugriff darauf. Installieren Sie die udev-Regel 60-tarncps-cable.rules der Installation in /etc/udev/rules.d (danach sudo udevadm control --reload-rules &amp;&amp; sudo udevadm trigger) und nehmen Sie den Benutzer in die Gruppe plugdev auf (sudo usermod -aG plugdev $USER, danach neu anmelden).</translation>
     </message>
+    <message>
+        <source>Turns the radio on and off and sets the volume</source>
+        <comment>2101</comment>
+        <translation>Schaltet das Funkgerät ein und aus und stellt die Lautstärke ein</translation>
+    </message>
+    <message>
+        <source>Turn to choose the channel</source>
+        <comment>2102</comment>
+        <translation>Drehen, um den Kanal zu wählen</translation>
+    </message>
+    <message>
+        <source>Shows by its colour whether the radio transmits or receives</source>
+        <comment>2103</comment>
+        <translation>Zeigt mit seiner Farbe, ob das Funkgerät sendet oder empfängt</translation>
+    </message>
+    <message>
+        <source>Press and hold to talk; release to listen</source>
+        <comment>2104</comment>
+        <translation>Gedrückt halten zum Sprechen, loslassen zum Hören</translation>
+    </message>
+    <message>
+        <source>Speak into it while you hold PTT</source>
+        <comment>2105</comment>
+        <translation>Hier hineinsprechen, während PTT gedrückt ist</translation>
+    </message>
+    <message>
+        <source>For a headset or a speaker microphone</source>
+        <comment>2106</comment>
+        <translation>Für ein Headset oder ein Lautsprechermikrofon</translation>
+    </message>
 </context>
 </TS>

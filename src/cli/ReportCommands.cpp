@@ -4,21 +4,33 @@
 
 #include "cli/Commands.h"
 #include "model/ProfileDocument.h"
+#include "model/ProfileQueries.h"
+#include "model/ReportFiles.h"
 #include "model/ReportMaker.h"
 #include "model/ReportPdf.h"
 #include "settings/AppContext.h"
 #include "settings/DealerInfo.h"
 #include "settings/Installation.h"
+#include "settings/MessageIds.h"
+#include "settings/StringTable.h"
 #include "settings/UserFiles.h"
 #include "settings/UserPrompt.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
 
 namespace Cli {
 
 namespace {
+
+// A menu item as the menu shows it: without the "&" of its access key.
+QString MenuText(int id)
+{
+    QString text = LoadString(id);
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
 
 int RunReport(const QStringList &arguments)
 {
@@ -54,10 +66,16 @@ int RunReport(const QStringList &arguments)
 
     const ReportKind kind = parser.isSet(handout) ? ReportKind::Handout : ReportKind::Detailed;
     DealerTexts dealer;
-    if (kind == ReportKind::Handout && !ReadDealerInfo(dealer.left, dealer.right, dealer.middle))
-        return Refuse(QStringLiteral("report: the dealer texts for %1 are not set for this user; start the desktop "
-                                     "program once or enter them under Edit > Dealer Information")
-                          .arg(CAppContext::Instance().CurrentLanguage()));
+    if (kind == ReportKind::Handout) {
+        // As the desktop program does at its start: the factory texts become
+        // the user's where the user has none yet.
+        const QString reportLanguage = CAppContext::Instance().CurrentLanguage();
+        CopyDealerInfoDefaults(reportLanguage);
+        if (!ReadDealerInfo(dealer.left, dealer.right, dealer.middle))
+            return Refuse(QStringLiteral("report: the dealer texts for %1 cannot be read or set up for this user; "
+                                         "enter them in the desktop program under %2 > %3")
+                              .arg(reportLanguage, MenuText(Msg::MenuEdit), MenuText(Msg::MenuDealerInfo)));
+    }
 
     CProfileDocument document(AppPrompt());
     if (!OpenProfile(document, path))
@@ -71,13 +89,12 @@ int RunReport(const QStringList &arguments)
             return Refuse(problem);
         return Success;
     }
-    if (!WriteFileAtomically(out, ReportFileBytes(*html), &problem))
-        return Refuse(problem);
-    // The handout shows its pictures from beside the file.
-    const QString outFolder = QFileInfo(out).absolutePath();
-    if (kind == ReportKind::Handout && QDir(outFolder) != QDir(ReportFolder())
-        && !CopyReportPictures(ReportFolder(), outFolder))
-        return Refuse(QStringLiteral("report: the handout's pictures could not all be copied to %1").arg(outFolder));
+    // The handout's pictures go into a folder of the report's own beside it.
+    std::optional<ReportPictures> pictures;
+    if (kind == ReportKind::Handout)
+        pictures = ReportPictures{ReportFolder(), IsDisplayModel(document.Root()), false};
+    if (!WriteReport(out, *html, pictures, &problem))
+        return Refuse(QStringLiteral("report: ") + problem);
     return Success;
 }
 

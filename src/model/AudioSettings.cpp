@@ -1,4 +1,6 @@
 #include "model/AudioSettings.h"
+#include "settings/MessageIds.h"
+#include "settings/StringTable.h"
 
 #include <array>
 
@@ -45,4 +47,28 @@ int AnnouncementLanguageChoice(int stored)
 int AnnouncementLanguageValue(int choice)
 {
     return choice >= 0 && choice < int(kLanguageValues.size()) ? kLanguageValues[size_t(choice)] : -1;
+}
+
+QStringList AudioSettingChoices(const QString &attribute)
+{
+    QList<int> ids;
+    if (attribute == QLatin1String("voice_language"))
+        ids = {Msg::ItemEnglish, Msg::ItemFrench, Msg::ItemSpanish, Msg::ItemOff};
+    else if (attribute == QLatin1String("vox_level"))
+        ids = {Msg::ItemLow, Msg::ItemMedium, Msg::ItemHigh, Msg::ItemOff};
+    else if (attribute == QLatin1String("microphoneGain") || attribute == QLatin1String("accessoryMicrophoneGain")
+             || attribute == QLatin1String("ivol_level"))
+        ids = {Msg::ItemLow, Msg::ItemMedium, Msg::ItemHigh};
+    QStringList texts;
+    for (const int id : ids)
+        texts << LoadString(id);
+    return texts;
+}
+
+int AudioSettingChoice(const QString &attribute, int stored)
+{
+    if (attribute == QLatin1String("voice_language"))
+        return AnnouncementLanguageChoice(stored);
+    // A gain or level the list does not have selects nothing.
+    return stored >= 0 && stored < AudioSettingChoices(attribute).size() ? stored : -1;
 }

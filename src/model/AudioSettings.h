@@ -6,6 +6,8 @@
 
 #include "model/DataItem.h"
 
+#include <QStringList>
+
 // The audio features that a model may lack.
 enum class AudioFeature {
     Vox,                 // off when limit/disable_vox_feature is true
@@ -27,3 +29,12 @@ bool IsAudioFeatureOffered(const CDataItem &root, AudioFeature feature);
 int AnnouncementLanguageChoice(int stored);
 // The value stored for a choice (0-3); -1 for a position outside the choices.
 int AnnouncementLanguageValue(int choice);
+
+// The entries of an attribute's list on the audio settings form, in list
+// order and the current language: Low, Medium, High for the gains and the
+// iVOX level, with OFF after them for the VOX level; English, French,
+// Spanish and OFF for the announcement language. Empty for an attribute
+// the form shows as a check box.
+QStringList AudioSettingChoices(const QString &attribute);
+// The entry a stored value selects in that list; -1 for none.
+int AudioSettingChoice(const QString &attribute, int stored);

@@ -1,5 +1,11 @@
 #include "model/ButtonFunctions.h"
+#include "model/FormAttributes.h"
+#include "model/ProfileQueries.h"
+#include "settings/AppContext.h"
+#include "settings/MessageIds.h"
+#include "settings/StringTable.h"
 #include "settings/XmlDocument.h"
+
 
 const std::array<const char *, kButtonCount> &ButtonAttributes()
 {
@@ -57,4 +63,92 @@ const ButtonFeature *FindFeature(int code, const std::vector<ButtonFeature> &fea
         if (feature.code == code)
             return &feature;
     return nullptr;
+}
+
+const ButtonFeature *ButtonFeatureLists::Find(int code) const
+{
+    for (const std::vector<ButtonFeature> *features : {&common, &model, &preset})
+        if (const ButtonFeature *feature = FindFeature(code, *features))
+            return feature;
+    return nullptr;
+}
+
+ButtonFeatureLists LoadButtonFeatureLists(bool displayModel)
+{
+    CSettingDocuments &settings = CAppContext::Instance().Settings();
+    settings.LocaliseButtonList();
+    ButtonFeatureLists lists;
+    lists.common = settings.GetButtonFeatures(QStringLiteral("COMMON"));
+    lists.model = settings.GetButtonFeatures(displayModel ? QStringLiteral("DISPLAY") : QStringLiteral("NONDISPLAY"));
+    lists.preset = settings.GetButtonFeatures(QStringLiteral("PREBUTTON"));
+    return lists;
+}
+
+QStringList ButtonListEntries(const ButtonFeatureLists &lists, const CDataItem &limit, bool side)
+{
+    QStringList entries = OfferedButtonFeatures(lists.common, limit);
+    if (!side) {
+        entries << OfferedButtonFeatures(lists.model, limit);
+        entries << OfferedButtonFeatures(lists.preset, limit,
+                                         limit.GetAttributeValue(QStringLiteral("maxPresetButtons")).toInt());
+    }
+    // The choice of no function ends every list.
+    if (const ButtonFeature *none = FindFeature(ButtonCode::NoFunction, lists.common))
+        entries << none->name;
+    return entries;
+}
+
+ShownButtonEntry ButtonEntryFor(int code, const QStringList &entries, const ButtonFeatureLists &lists)
+{
+    const auto entryOf = [&](int shown) {
+        const ButtonFeature *feature = lists.Find(shown);
+        for (qsizetype i = 0; feature && i < entries.size(); ++i)
+            if (entries[i].compare(feature->name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        return -1;
+    };
+    if (const int entry = entryOf(code); entry >= 0)
+        return {entry, false};
+    if (code == ButtonCode::NoFunction)
+        return {};
+    // A damaged ButtonList.stv may list no function of code 0 either.
+    const int none = entryOf(ButtonCode::NoFunction);
+    return {none, none >= 0};
+}
+
+QStringList ScrambleModeEntries()
+{
+    return {LoadString(Msg::ItemSelectable), LoadString(Msg::ItemOnOff)};
+}
+
+QStringList CallToneEntries(int maxCallTones)
+{
+    QStringList entries{LoadString(Msg::ItemCallToneOff)};
+    for (int tone = 1; tone <= maxCallTones; ++tone)
+        entries << QStringLiteral("%1 %2").arg(LoadString(Msg::FunctionCallTone)).arg(tone);
+    return entries;
+}
+
+QStringList PresetChannelEntries(const CDataItem &root)
+{
+    const CDataItem channels = ChildNamed(root, "channels");
+    const int count = ListedChannelCount(root);
+    QStringList entries;
+    for (int position = 0; position < count; ++position) {
+        CDataItem channel;
+        channels.GetChildByIndex(position, channel);
+        if (!channel.GetAttributeValue(QStringLiteral("disable_channel")).toBool())
+            entries << channel.GetAttributeValue(QStringLiteral("name")).toString();
+    }
+    return entries;
+}
+
+int PresetChannelEntry(const CDataItem &root, int channel, const QStringList &entries)
+{
+    const CDataItem channels = ChildNamed(root, "channels");
+    if (channel < 0 || channel >= channels.GetChildCount())
+        return -1;
+    CDataItem item;
+    channels.GetChildByIndex(channel, item);
+    return int(entries.indexOf(item.GetAttributeValue(QStringLiteral("name")).toString()));
 }

@@ -51,3 +51,50 @@ QStringList OfferedButtonFeatures(const std::vector<ButtonFeature> &features, co
 int FindFeatureCode(const QString &name, const std::vector<ButtonFeature> &features);
 // The first entry with the code, or nullptr.
 const ButtonFeature *FindFeature(int code, const std::vector<ButtonFeature> &features);
+
+// The three groups of ButtonList.stv that a profile's buttons draw on.
+struct ButtonFeatureLists
+{
+    std::vector<ButtonFeature> common; // COMMON: every button
+    std::vector<ButtonFeature> model;  // DISPLAY or NONDISPLAY: buttons A, B and C
+    std::vector<ButtonFeature> preset; // PREBUTTON: buttons A, B and C
+
+    // The first entry with the code in common, model and preset, in this
+    // order; nullptr when none has it.
+    const ButtonFeature *Find(int code) const;
+};
+// The groups for a model with or without a display, from the installation's
+// ButtonList.stv, with the names put into the current language first. Raises
+// the documents' error for a group that cannot be read.
+ButtonFeatureLists LoadButtonFeatureLists(bool displayModel);
+
+// The entries of a button's list, in list order: the offered functions of
+// the common group; for buttons A, B and C (not `side`) those of the model
+// group and as many of the preset group as limit/maxPresetButtons allows;
+// last the name of the common group's entry of no function.
+QStringList ButtonListEntries(const ButtonFeatureLists &lists, const CDataItem &limit, bool side);
+
+// The entry of a button's list that shows a stored code: the entry named as
+// the code's function (letter case aside). A code the list cannot show is
+// shown as no function (`fallback` set; the radio takes it as none). -1
+// when the list shows neither.
+struct ShownButtonEntry
+{
+    int entry = -1;
+    bool fallback = false;
+};
+ShownButtonEntry ButtonEntryFor(int code, const QStringList &entries, const ButtonFeatureLists &lists);
+
+// The scramble button's list: "Selectable", "ON/OFF" (disableSelectableScramble
+// 0 or 1). The call tone's list: "OFF", then "Call Tone 1" to "Call Tone N"
+// for limit/max_call_tones N (callTone is the position).
+QStringList ScrambleModeEntries();
+QStringList CallToneEntries(int maxCallTones);
+
+// The preset lists: the names of the channels the tree lists that are not
+// disabled, in channel order.
+QStringList PresetChannelEntries(const CDataItem &root);
+// The entry that shows a preset's stored channel position: the first entry
+// of that channel's name; -1 for a position without a channel or a name
+// the list lacks.
+int PresetChannelEntry(const CDataItem &root, int channel, const QStringList &entries);

@@ -1,4 +1,7 @@
 #include "model/GeneralSettings.h"
+#include "model/FormAttributes.h"
+#include "settings/MessageIds.h"
+#include "settings/StringTable.h"
 
 #include <climits>
 
@@ -15,7 +18,39 @@ bool Flag(const CDataItem &item, const char *attribute)
     return item.HasAttribute(name) && item.GetAttributeValue(name).toBool();
 }
 
+QStringList Texts(std::initializer_list<int> ids)
+{
+    QStringList texts;
+    for (const int id : ids)
+        texts << LoadString(id);
+    return texts;
+}
+
 } // namespace
+
+const std::array<GeneralSettingRow, 17> &GeneralSettingRows()
+{
+    static const std::array<GeneralSettingRow, 17> kRows = {{
+        {GeneralSetting::Password, 1050, 1059},
+        {GeneralSetting::Password, 1051, 1002},
+        {GeneralSetting::PowerUpText, 1052, 1003},
+        {GeneralSetting::StationId, 1054, 1004},
+        {GeneralSetting::RepeaterIdMode, 1058, 1061},
+        {GeneralSetting::DisableLeds, 1053, 1037},
+        {GeneralSetting::DisableFactoryReset, 1055, 1039},
+        {GeneralSetting::ProgrammingMode, 1057, 1041},
+        {GeneralSetting::DisableBatterySave, 1024, 1040},
+        {GeneralSetting::Backlight, 1056, 1060},
+        {GeneralSetting::HangTime, 1062, 1005},
+        {GeneralSetting::LowBatteryTime, 1066, 1006},
+        {GeneralSetting::BatteryAlert, 1064, 1063},
+        {GeneralSetting::CourtesyBeep, 1065, 1038},
+        {GeneralSetting::TimeoutTimer, 1016, 1026},
+        {GeneralSetting::ReverseBurst, 1018, 1028},
+        {GeneralSetting::BatteryType, 1019, 1029},
+    }};
+    return kRows;
+}
 
 GeneralSettingPlace PlaceOf(GeneralSetting setting)
 {
@@ -100,6 +135,42 @@ int TimeoutTimerChoice(int seconds)
 {
     const int choice = seconds / kTimeoutStep - 1;
     return choice >= 0 && choice < kTimeoutChoices ? choice : -1;
+}
+
+QStringList GeneralSettingChoices(GeneralSetting setting)
+{
+    switch (setting) {
+    case GeneralSetting::RepeaterIdMode:
+        return Texts({Msg::ItemDisable, Msg::ItemStationId15Min, Msg::ItemStationId30Min,
+                      Msg::ItemStationIdAfterConversation});
+    case GeneralSetting::Backlight: return Texts({Msg::ItemBacklightOff, Msg::ItemBacklight5, Msg::ItemBacklight10});
+    case GeneralSetting::BatteryAlert:
+        return Texts({Msg::ItemDisable, Msg::ItemBatteryAlert15Min, Msg::ItemBatteryAlert30Min,
+                      Msg::ItemBatteryAlert45Min, Msg::ItemBatteryAlert60Min});
+    case GeneralSetting::TimeoutTimer: return Texts({Msg::ItemTimeout60, Msg::ItemTimeout120, Msg::ItemTimeout180});
+    case GeneralSetting::ReverseBurst: return Texts({Msg::ItemReverseBurst180, Msg::ItemReverseBurst240});
+    case GeneralSetting::BatteryType: return Texts({Msg::ItemAlkaline, Msg::ItemNickelLiIon});
+    default: return {};
+    }
+}
+
+int GeneralSettingChoice(const CDataItem &root, GeneralSetting setting)
+{
+    CDataItem element;
+    root.GetChildByName(QStringLiteral("setting"), element);
+    int choice = -1;
+    switch (setting) {
+    case GeneralSetting::RepeaterIdMode: choice = AttributeNumber(element, "rep_id_mode"); break;
+    case GeneralSetting::Backlight:
+        choice = BacklightChoice(AttributeNumber(element, "backlight_enabled"), AttributeNumber(element, "backlight_timeout"));
+        break;
+    case GeneralSetting::BatteryAlert: choice = AttributeNumber(element, "onbatt_alert"); break;
+    case GeneralSetting::TimeoutTimer: choice = TimeoutTimerChoice(AttributeNumber(element, "timeoutTimer")); break;
+    case GeneralSetting::ReverseBurst: choice = AttributeNumber(element, "reverseBurst") ? 1 : 0; break;
+    case GeneralSetting::BatteryType: choice = AttributeNumber(element, "batteryType") ? 1 : 0; break;
+    default: return -1;
+    }
+    return choice >= 0 && choice < GeneralSettingChoices(setting).size() ? choice : -1;
 }
 
 int LeadingNumber(const QString &text)

@@ -6,7 +6,10 @@
 
 #include "model/DataItem.h"
 
+#include <array>
+
 #include <QString>
+#include <QStringList>
 
 // The radio-wide settings, one per row of the general settings form.
 enum class GeneralSetting {
@@ -27,6 +30,17 @@ enum class GeneralSetting {
     ReverseBurst,       // setting/reverseBurst; on only when limit/enable_reverse_burst is true
     BatteryType,        // setting/batteryType
 };
+
+// The rows of the general settings form, top to bottom: each setting's
+// label and field controls (the password has two rows, the second for its
+// confirmation).
+struct GeneralSettingRow
+{
+    GeneralSetting setting;
+    int label;
+    int field;
+};
+const std::array<GeneralSettingRow, 17> &GeneralSettingRows();
 
 // Where a setting is stored: the child element of the profile root and its
 // attribute (for the backlight, the flag; its time-out goes with it).
@@ -58,6 +72,16 @@ int BacklightChoice(bool enabled, int timeout);
 int TimeoutTimerSeconds(int choice);
 // -1 for a stored time the choices lack.
 int TimeoutTimerChoice(int seconds);
+
+// The entries of the setting's list on the general settings form, in list
+// order and in the current language (repeater ID mode, backlight, battery
+// alert, time-out timer, reverse burst, battery type); empty for a setting
+// the form shows as a text field or a check box.
+QStringList GeneralSettingChoices(GeneralSetting setting);
+// The entry the profile's stored values select in that list; -1 when they
+// select none (a value the list lacks) or the setting has no list. The
+// profile's root item.
+int GeneralSettingChoice(const CDataItem &root, GeneralSetting setting);
 
 // The number a digit field's text gives: its leading digits, 0 for none
 // (an empty field), and no more than the largest int.

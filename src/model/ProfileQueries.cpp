@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -48,6 +49,50 @@ bool IsRepeaterModel(const CDataItem &root)
         e.AddTrace("IsRepeaterModel", __LINE__, QString());
         throw;
     }
+}
+
+int ListedChannelCount(const CDataItem &root)
+{
+    CDataItem channels;
+    const int inUse = ChannelsInUse(root, channels);
+    return std::max(0, std::min(channels.GetChildCount(), inUse));
+}
+
+namespace {
+
+CDataItem Limit(const CDataItem &root)
+{
+    CDataItem limit;
+    root.GetChildByName(QStringLiteral("limit"), limit);
+    return limit;
+}
+
+// The highest standard code and the highest inverted DPL code.
+constexpr quint32 kHighestStandardCode = 122;
+constexpr quint32 kHighestInvertedDplCode = 213;
+
+} // namespace
+
+bool OffersScanList(const CDataItem &root)
+{
+    const CDataItem limit = Limit(root);
+    return !(limit.HasAttribute(QStringLiteral("disable_scan_mode"))
+             && limit.GetAttributeValue(QStringLiteral("disable_scan_mode")).toBool());
+}
+
+bool OffersCustomizedPL(const CDataItem &root)
+{
+    return Limit(root).GetAttributeValue(QStringLiteral("maxCodes")).toUInt() > kHighestStandardCode;
+}
+
+bool OffersCustomizedDPL(const CDataItem &root)
+{
+    return Limit(root).GetAttributeValue(QStringLiteral("maxCodes")).toUInt() > kHighestInvertedDplCode;
+}
+
+PageVisibility PageVisibilityFor(const CDataItem &root, const QString &pageName)
+{
+    return CAppContext::Instance().Settings().GetPageVisibility(pageName, IsDisplayModel(root));
 }
 
 int GetEnabledChannelCount(const CDataItem &root)

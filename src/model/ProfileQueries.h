@@ -12,6 +12,7 @@
 // `frequencies` has no frequency inside the limits.
 
 #include "model/DataItem.h"
+#include "settings/SettingDocuments.h"
 
 #include <QChar>
 
@@ -19,6 +20,10 @@
 bool IsDisplayModel(const CDataItem &root);
 // The last two characters of `model` are "70" or "73".
 bool IsRepeaterModel(const CDataItem &root);
+// The channels the navigation tree lists: the first numberChannels children
+// of `channels`, or all of them when there are fewer. A profile read from a
+// radio holds every channel slot, also those past numberChannels.
+int ListedChannelCount(const CDataItem &root);
 // How many of the first numberChannels channels are not disabled.
 int GetEnabledChannelCount(const CDataItem &root);
 // Every one of the first numberChannels channels receives and transmits on a
@@ -30,6 +35,15 @@ bool AreCodesWithin(const CDataItem &root, quint32 highestCode);
 // Sets compander_lle_mode to 3 on every frequency whose bandwidth is 1,
 // through SetAttributeValue so that the rule script decides.
 void SetWideBandCompanderMode(CDataItem &root);
+// The forms the navigation tree offers besides the fixed ones: the scan
+// list unless limit/disable_scan_mode is set; the customised PL codes when
+// limit/maxCodes is above 122, the customised DPL codes when above 213.
+bool OffersScanList(const CDataItem &root);
+bool OffersCustomizedPL(const CDataItem &root);
+bool OffersCustomizedDPL(const CDataItem &root);
+// What the installation's VisibleSetting.stv shows of a form page for the
+// profile's model type (with or without a display).
+PageVisibility PageVisibilityFor(const CDataItem &root, const QString &pageName);
 // The phase character is "D", or the installation's codeplug version
 // (CPVersion of Region.stv) is at least `version`.
 bool IsCodeplugVersionSupported(QChar codeplugPhase, int version);

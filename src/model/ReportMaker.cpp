@@ -2,6 +2,8 @@
 
 #include "model/ReportMaker.h"
 
+#include "model/FormTexts.h"
+#include "model/ProfileQueries.h"
 #include "model/SignallingCodes.h"
 #include "settings/AppContext.h"
 #include "settings/ConfigStore.h"
@@ -10,12 +12,7 @@
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 #include "settings/TextFile.h"
-#include "settings/UserFiles.h"
 #include "settings/UserPrompt.h"
-
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
 
 #include <libxml/xmlsave.h>
 #include <libxslt/documents.h>
@@ -43,7 +40,7 @@ struct TokenRow
 
 // The order is binding: where one word begins with another, the longer one
 // comes first ("$#Preset 1 Channel" before "$#Preset 1").
-// 45 rows
+// 45 rows, then the descriptions of the controls
 const TokenRow kHandoutTokens[] = {
     {u"$#Call Tone (default)", 221, TokenRow::WithDefault, 0},
     {u"$#Call Tone", 221, TokenRow::Plain, 0},
@@ -90,6 +87,14 @@ const TokenRow kHandoutTokens[] = {
     {u"$#Up Button:", 449, TokenRow::Plain, 0},
     {u"$#Wevo", 413, TokenRow::Plain, 0},
     {u"$#VBM", 509, TokenRow::Plain, 0},
+    // What the controls without a function of the dealer's do; no word above
+    // begins any of them.
+    {u"$#Turns the radio on and off and sets the volume", Msg::HandoutKnobUse, TokenRow::Plain, 0},
+    {u"$#Turn to choose the channel", Msg::HandoutChannelSelectorUse, TokenRow::Plain, 0},
+    {u"$#Shows by its colour whether the radio transmits or receives", Msg::HandoutLedUse, TokenRow::Plain, 0},
+    {u"$#Press and hold to talk; release to listen", Msg::HandoutPttUse, TokenRow::Plain, 0},
+    {u"$#Speak into it while you hold PTT", Msg::HandoutMicrophoneUse, TokenRow::Plain, 0},
+    {u"$#For a headset or a speaker microphone", Msg::HandoutAccessoryJackUse, TokenRow::Plain, 0},
 };
 // 127 rows
 const TokenRow kDetailedTokens[] = {
@@ -355,6 +360,7 @@ QString HandoutText(const CDataItem &root, const DealerTexts &dealer, const QStr
 QString DetailedText(const CDataItem &root, const QString &templateText)
 {
     XmlDocPtr copy = MakeReportCopy(root);
+    AddFormTexts(copy.get(), root);
     FillChannelCodeTexts(copy.get(), root);
     QString html = TransformReport(PrepareDetailedTemplate(templateText), copy.get());
     html.replace(kRowMarker, QStringLiteral("<tr>"));
@@ -421,10 +427,11 @@ QString PrepareDealerText(const QString &text)
 
 QString DealerTable(const QString &left, const QString &middle, const QString &right)
 {
-    // The layout dealers have always printed: three columns of a third each.
+    // The layout dealers have always printed: three columns of a third each,
+    // across the page (the outer table too, or it would shrink to its text).
     const QString blanks(15, QLatin1Char(' '));
-    return QStringLiteral("<table class='std'><tr><td><table width=\"100%\" border=\"0\" cellpadding=\"0\" "
-                          "cellspacing=\"0\">")
+    return QStringLiteral("<table class='std' width=\"100%\"><tr><td><table width=\"100%\" border=\"0\" "
+                          "cellpadding=\"0\" cellspacing=\"0\">")
            + blanks + QStringLiteral("<tr>") + blanks
            + QStringLiteral("<td width=\"33%\" class=\"ItemVal\" align=\"left\" valign=\"top\">") + left
            + QStringLiteral("</td>") + blanks
@@ -468,6 +475,35 @@ void FillChannelCodeTexts(xmlDoc *copy, const CDataItem &root)
                 xmlSetProp(channel, reinterpret_cast<const xmlChar *>(name),
                            reinterpret_cast<const xmlChar *>(GetCodeText(code, root).toUtf8().constData()));
         }
+    }
+}
+
+void AddFormTexts(xmlDoc *copy, const CDataItem &root)
+{
+    const auto set = [](xmlNode *node, const QString &attribute, const QString &value) {
+        xmlSetProp(node, reinterpret_cast<const xmlChar *>(attribute.toUtf8().constData()),
+                   reinterpret_cast<const xmlChar *>(value.toUtf8().constData()));
+    };
+    // The radio keeps every channel slot; the tree lists numberChannels.
+    const std::vector<xmlNode *> channels = Xml::Select(copy, QStringLiteral("/TarnProfile/channels/channel"));
+    for (size_t position = size_t(ListedChannelCount(root)); position < channels.size(); ++position) {
+        xmlUnlinkNode(channels[position]);
+        xmlFreeNode(channels[position]);
+    }
+    xmlNode *profile = xmlDocGetRootElement(copy);
+    for (const ShownForm &shown : ShownForms(root)) {
+        xmlNode *form = xmlNewChild(profile, nullptr, reinterpret_cast<const xmlChar *>("shown"), nullptr);
+        set(form, QStringLiteral("form"), shown.name);
+        if (shown.number > 0)
+            set(form, QStringLiteral("row"), QString::number(shown.number));
+        for (const auto &[flag, on] : {std::pair{"oneColumn", shown.oneColumn}, std::pair{"disabled", shown.disabled}})
+            if (on)
+                set(form, QLatin1String(flag), QStringLiteral("1"));
+        for (const ShownValue &value : shown.values)
+            set(form, value.attribute, value.text);
+        for (const QString &member : shown.members)
+            xmlNewTextChild(form, nullptr, reinterpret_cast<const xmlChar *>("member"),
+                            reinterpret_cast<const xmlChar *>(member.toUtf8().constData()));
     }
 }
 
@@ -582,77 +618,13 @@ QByteArray ReportFileBytes(const QString &html)
     return bytes;
 }
 
-QString ReportFallbackFolder()
+QString ReportTextFromFile(const QByteArray &bytes)
 {
-    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty())
-        cache = QDir::tempPath();
-    return cache + QStringLiteral("/tarncps/Report");
-}
-
-bool CopyReportPictures(const QString &from, const QString &to)
-{
-    bool copied = true;
-    const QDir source(from);
-    for (const QString &name : source.entryList({QStringLiteral("*.jpg")}, QDir::Files)) {
-        const QString target = to + QLatin1Char('/') + name;
-        QFile::remove(target);
-        copied = QFile::copy(source.filePath(name), target) && copied;
-    }
-    return copied;
-}
-
-std::optional<WrittenReport> WriteReportFile(const QString &folder, const QString &fileName, const QString &html,
-                                             const QString &fallbackFolder, CUserPrompt &prompt)
-{
-    const QByteArray bytes = ReportFileBytes(html);
-    const QString path = folder + QLatin1Char('/') + fileName;
-    if (WriteFileAtomically(path, bytes))
-        return WrittenReport{path, folder};
-    // An installation that the user may not write in: the report goes to
-    // the user's own folder, with the pictures it shows. It tells a
-    // customer's settings, so that folder is private and the report 0600.
-    const QString fallbackPath = fallbackFolder + QLatin1Char('/') + fileName;
-    if (!MakePrivateFolder(fallbackFolder) || !WriteFileAtomically(fallbackPath, bytes, nullptr, FileAccess::Private)) {
-        prompt.Tell(Msg::ReportFailed);
-        return std::nullopt;
-    }
-    CopyReportPictures(folder, fallbackFolder);
-    return WrittenReport{fallbackPath, fallbackFolder};
-}
-
-QStringList HandoutPictureNames(bool displayModel)
-{
-    QStringList names{QStringLiteral("HandoutHeader.jpg"), QStringLiteral("HandoutFooter.jpg"),
-                      displayModel ? QStringLiteral("Display.jpg") : QStringLiteral("Rotary.jpg")};
-    const int controls = displayModel ? 10 : 11;
-    for (int number = 1; number <= controls; ++number)
-        names << QStringLiteral("%1.jpg").arg(number);
-    return names;
-}
-
-QStringList FindHandoutPictures(const QString &folder, bool displayModel)
-{
-    QStringList found;
-    for (const QString &name : HandoutPictureNames(displayModel)) {
-        QFile picture(folder + QLatin1Char('/') + name);
-        if (picture.open(QIODevice::ReadOnly))
-            found << name;
-    }
-    return found;
-}
-
-std::optional<QStringList> MailAttachments(ReportKind kind, const QString &folder, const QString &fileName,
-                                           bool displayModel)
-{
-    const QString report = folder + QLatin1Char('/') + fileName;
-    if (kind == ReportKind::Detailed)
-        return QStringList{report};
-    const QStringList pictures = FindHandoutPictures(folder, displayModel);
-    if (pictures.isEmpty())
-        return std::nullopt;
-    QStringList files{report};
-    for (const QString &name : pictures)
-        files << folder + QLatin1Char('/') + name;
-    return files;
+    QByteArray text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    const qsizetype end = text.indexOf('\0');
+    if (end >= 0)
+        text.truncate(end);
+    return QString::fromUtf8(text);
 }

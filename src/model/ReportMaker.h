@@ -7,7 +7,7 @@
 // written as UTF-8 with a byte-order mark and a closing zero byte.
 //
 // The desktop program shows what it writes; the command-line tool writes the
-// same text where it is told. Templates belong to the installation, so the
+// same text where it is told (ReportFiles.h says where and how). Templates belong to the installation, so the
 // transformation runs with every file write, directory creation and network
 // or file read refused.
 
@@ -48,7 +48,7 @@ QString EscapeReportText(const QString &text);
 // closing "<BR>" unless it already ends with one.
 QString PrepareDealerText(const QString &text);
 // The table of the three prepared dealer texts (left, middle, right) that
-// takes the place of the handout's placeholder paragraph.
+// takes the place of the handout's placeholder paragraph, across the page.
 QString DealerTable(const QString &left, const QString &middle, const QString &right);
 // The profile element's text without the default-namespace declaration,
 // parsed into a document of its own (raises 134 when that fails).
@@ -56,6 +56,15 @@ XmlDocPtr MakeReportCopy(const CDataItem &root);
 // rx_code and tx_code of every channel of the copy, when above 0, become
 // the texts GetCodeText gives them. A code that is not a number raises 315.
 void FillChannelCodeTexts(xmlDoc *copy, const CDataItem &root);
+// The detailed report's copy made to read as the forms do: the channels
+// past those the navigation tree lists are taken out, and every form's
+// values are added as the form shows them (FormTexts.h): one element
+// <shown form="..." row="..."> per form below the profile element (row for
+// a frequency or a channel, from 1), each value an attribute named as the
+// profile's, the scan list's members as <member> children; a channel also
+// carries oneColumn and disabled as "1" where they hold, and in talkaround
+// its form's note as "talkaround". A value the form leaves out is absent.
+void AddFormTexts(xmlDoc *copy, const CDataItem &root);
 // Detailed.xsl's text made ready for the user: the decimal separator for
 // "$#SPLITTER" and in "#." patterns, the range variables on the common limits.
 QString PrepareDetailedTemplate(QString text);
@@ -82,33 +91,6 @@ std::optional<QString> MakeReportText(ReportKind kind, const CDataItem &root, co
                                       CUserPrompt &prompt);
 // The bytes of a report file: EF BB BF, the text in UTF-8, one zero byte.
 QByteArray ReportFileBytes(const QString &html);
-
-// Where a report file went.
-struct WrittenReport
-{
-    QString path;   // the file
-    QString folder; // the folder that holds it and the pictures
-};
-// Writes the report file named `fileName` into `folder`; when that fails,
-// into `fallbackFolder` (created when missing) with every *.jpg of `folder`
-// copied beside it. Nothing, after message 420, when neither can be written.
-std::optional<WrittenReport> WriteReportFile(const QString &folder, const QString &fileName, const QString &html,
-                                             const QString &fallbackFolder, CUserPrompt &prompt);
-// The per-user folder a report goes to when the installation's cannot be
-// written.
-QString ReportFallbackFolder();
-// Copies every *.jpg of `from` into `to`, replacing files of the same name.
-bool CopyReportPictures(const QString &from, const QString &to);
-
-// ---- the handout's pictures and the files a report is mailed with
-
-// The pictures the handout shows, in order: header, footer, the radio, then
-// the numbered controls (1 to 11 without display, 1 to 10 with).
-QStringList HandoutPictureNames(bool displayModel);
-// The names of that list present (readable) in `folder`, in list order.
-QStringList FindHandoutPictures(const QString &folder, bool displayModel);
-// The files that go with a report sent by e-mail, as full paths: the
-// detailed report alone; the handout and every picture present. Nothing for
-// a handout whose folder holds none of its pictures.
-std::optional<QStringList> MailAttachments(ReportKind kind, const QString &folder, const QString &fileName,
-                                           bool displayModel);
+// The text of a report file: its UTF-8 after the byte-order mark, up to the
+// closing zero byte.
+QString ReportTextFromFile(const QByteArray &bytes);

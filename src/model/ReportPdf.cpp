@@ -20,12 +20,9 @@ QMarginsF ReportMarginsInch()
     return QMarginsF(0.23667, 0.16667, 0.23667, 0.16667);
 }
 
-void PrintReport(const QTextDocument &report, QPagedPaintDevice &device)
+std::unique_ptr<QTextDocument> LayOutForPages(const QTextDocument &report, QPagedPaintDevice &device)
 {
-    QPainter painter(&device);
-    if (!painter.isActive())
-        return;
-    // Lay a copy out on the printable area, in the device's own units, so
+    // A copy laid out on the printable area, in the device's own units, so
     // that what the screen shows at 96 dots an inch comes out the same size
     // on paper; the copy asks the report for its pictures.
     std::unique_ptr<QTextDocument> copy(report.clone(const_cast<QTextDocument *>(&report)));
@@ -34,9 +31,17 @@ void PrintReport(const QTextDocument &report, QPagedPaintDevice &device)
     QTextFrameFormat frame = copy->rootFrame()->frameFormat();
     frame.setMargin(0);
     copy->rootFrame()->setFrameFormat(frame);
-    const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    copy->setPageSize(area.size());
+    copy->setPageSize(device.pageLayout().paintRectPixels(device.logicalDpiX()).size());
+    return copy;
+}
 
+void PrintReport(const QTextDocument &report, QPagedPaintDevice &device)
+{
+    QPainter painter(&device);
+    if (!painter.isActive())
+        return;
+    const std::unique_ptr<QTextDocument> copy = LayOutForPages(report, device);
+    const QSizeF area = copy->pageSize();
     const int pages = copy->pageCount();
     for (int page = 0; page < pages; ++page) {
         if (page > 0)
@@ -51,17 +56,6 @@ void PrintReport(const QTextDocument &report, QPagedPaintDevice &device)
         copy->documentLayout()->draw(&painter, context);
         painter.restore();
     }
-}
-
-QString ReportTextFromFile(const QByteArray &bytes)
-{
-    QByteArray text = bytes;
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
-    const qsizetype end = text.indexOf('\0');
-    if (end >= 0)
-        text.truncate(end);
-    return QString::fromUtf8(text);
 }
 
 namespace {

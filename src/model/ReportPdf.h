@@ -7,6 +7,8 @@
 #include <QMarginsF>
 #include <QString>
 
+#include <memory>
+
 class QPagedPaintDevice;
 class QTextDocument;
 
@@ -14,12 +16,12 @@ class QTextDocument;
 // bottom.
 QMarginsF ReportMarginsInch();
 
+// A copy of `report` laid out on `device`'s printable area, cut into its
+// pages: the pages PrintReport prints.
+std::unique_ptr<QTextDocument> LayOutForPages(const QTextDocument &report, QPagedPaintDevice &device);
+
 // Prints `report` onto `device` with the device's page layout.
 void PrintReport(const QTextDocument &report, QPagedPaintDevice &device);
-
-// The text of a report file: its UTF-8 after the byte-order mark, up to the
-// closing zero byte.
-QString ReportTextFromFile(const QByteArray &bytes);
 
 // Writes the report `html`, whose pictures lie in `pictureFolder`, as a PDF
 // file at `pdfPath` (the paper size of the user's locale, the report's

@@ -1,5 +1,6 @@
 #include "reports/ReportDlg.h"
 
+#include "model/ReportFiles.h"
 #include "model/ReportMaker.h"
 #include "model/ReportPdf.h"
 #include "settings/MessageIds.h"
@@ -30,6 +31,7 @@ CReportDlg::CReportDlg(const QString &pagePath, const QString &folder, bool hand
     : QDialog(parent)
     , m_pagePath(pagePath)
     , m_folder(folder)
+    , m_pictureFolder(PictureFolderOf(pagePath))
     , m_handout(handout)
     , m_displayModel(displayModel)
 {
@@ -101,7 +103,7 @@ CReportDlg::CReportDlg(const QString &pagePath, const QString &folder, bool hand
 
 bool CReportDlg::CheckPictures()
 {
-    m_found = FindHandoutPictures(m_folder, m_displayModel);
+    m_found = FindHandoutPictures(m_pictureFolder, m_displayModel);
     return m_found.size() == HandoutPictureNames(m_displayModel).size();
 }
 
@@ -140,22 +142,16 @@ void CReportDlg::SaveAs()
                                       tr("Web Pages (*.htm *.html);;All Files (*)"));
     if (target.isEmpty())
         return;
+    // The handout's pictures go into a folder of the saved report's own, as
+    // a browser saves a page; a file there that is not the picture is left.
     QString problem;
-    QFile file(m_pagePath);
-    if (!file.open(QIODevice::ReadOnly) || !CheckOutputPath(target, {m_pagePath}, &problem)
-        || !WriteFileAtomically(target, file.readAll(), &problem)) {
+    std::optional<ReportPictures> pictures;
+    if (m_handout)
+        pictures = ReportPictures{m_pictureFolder, m_displayModel, false};
+    const QString text = PointPicturesAt(ReportText(), PicturePrefixOf(m_pagePath), QString());
+    if (!QFileInfo(m_pagePath).isReadable() || !CheckOutputPath(target, {m_pagePath}, &problem)
+        || !WriteReport(target, text, pictures, &problem))
         AppPrompt().Tell(tr("The report could not be saved as %1: %2").arg(target, problem), MB_ICONERROR);
-        return;
-    }
-    // The handout shows its pictures from beside the file.
-    const QString targetFolder = QFileInfo(target).absolutePath();
-    if (!m_handout || QDir(targetFolder) == QDir(m_folder))
-        return;
-    for (const QString &name : FindHandoutPictures(m_folder, m_displayModel)) {
-        const QString copy = targetFolder + QLatin1Char('/') + name;
-        QFile::remove(copy);
-        QFile::copy(m_folder + QLatin1Char('/') + name, copy);
-    }
 }
 
 void CReportDlg::SaveAsPdf()
@@ -179,8 +175,7 @@ void CReportDlg::Email()
     // The mail program's compose window gets the report and, for the
     // handout, every picture present; no recipient, no subject.
     const std::optional<QStringList> files =
-        MailAttachments(m_handout ? ReportKind::Handout : ReportKind::Detailed, m_folder,
-                        QFileInfo(m_pagePath).fileName(), m_displayModel);
+        MailAttachments(m_handout ? ReportKind::Handout : ReportKind::Detailed, m_pagePath, m_displayModel);
     if (!files) {
         AppPrompt().Tell(Msg::ReinstallCps);
         return;

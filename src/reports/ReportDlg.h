@@ -1,7 +1,8 @@
 #pragma once
 // The report window: shows a report file and prints, previews, saves and
-// mails it. The handout's pictures lie beside the report file; the window
-// tells when any is missing and mails those present with the handout.
+// mails it. The handout's pictures lie in the report's own folder beside it
+// ("Customer Handout_files"); the window tells when any is missing and
+// mails those present with the handout.
 // Printing uses the margins of the user's page setup, which the caller sets
 // to the report's margins while the window is open.
 
@@ -43,7 +44,8 @@ private:
     QString ReportText() const;
 
     QString m_pagePath;
-    QString m_folder;
+    QString m_folder;        // the report's folder
+    QString m_pictureFolder; // the handout's pictures: "<report>_files" beside it
     bool m_handout;
     bool m_displayModel;
     QStringList m_found;

@@ -1,6 +1,7 @@
 #include "reports/ReportOptionDlg.h"
 
 #include "model/ProfileQueries.h"
+#include "model/ReportFiles.h"
 #include "model/ReportMaker.h"
 #include "reports/ReportDlg.h"
 #include "settings/AppContext.h"
@@ -121,14 +122,20 @@ void CReportOptionDlg::GenOverviewReport()
 
 bool CReportOptionDlg::WriteAndShowReport(const QString &fileName, const QString &html, bool handout)
 {
+    // The report lives in the user's own folder, never in the installation,
+    // which every user shares; the handout's pictures go with it.
+    const bool display = IsDisplayModel(m_root);
+    std::optional<ReportPictures> pictures;
+    if (handout)
+        pictures = ReportPictures{ReportFolder(), display, true};
     const std::optional<WrittenReport> written =
-        WriteReportFile(ReportFolder(), fileName, html, ReportFallbackFolder(), AppPrompt());
+        WriteReportFile(UserReportFolder(), fileName, html, pictures, AppPrompt());
     if (!written)
         return false;
     CReportPageMargins margins;
     margins.Apply();
     {
-        CReportDlg window(written->path, written->folder, handout, IsDisplayModel(m_root), parentWidget());
+        CReportDlg window(written->path, written->folder, handout, display, parentWidget());
         window.exec();
     }
     margins.Restore();

@@ -1,8 +1,7 @@
 #pragma once
 // The Report command's dialog: the dealer chooses the customer handout or
 // the detailed report; the report is then made from the profile, written to
-// the installation's Report folder (or the user's own when that cannot be
-// written) and shown in the report window.
+// the user's own report folder and shown in the report window.
 
 #include "model/DataItem.h"
 

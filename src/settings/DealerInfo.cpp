@@ -76,8 +76,12 @@ QString MultiStringToText(const QStringList &strings)
 
 void CopyDealerInfoDefaults()
 {
+    CopyDealerInfoDefaults(GetCurrentLanguage());
+}
+
+void CopyDealerInfoDefaults(const QString &language)
+{
     using ConfigStore::Level;
-    const QString language = GetCurrentLanguage();
     if (language.isEmpty())
         return;
     if (!ConfigStore::EnsureUserStore())

@@ -42,6 +42,9 @@ struct DealerInfoForDialog
 // the user level where the user has none; a factory text that is absent
 // arrives as an empty text. Never fails the start.
 void CopyDealerInfoDefaults();
+// The same copy for the texts of another language (the command-line tool's
+// report language); nothing for an empty name.
+void CopyDealerInfoDefaults(const QString &language);
 
 // With the application's current language; false unless all three values
 // could be read from the user level.

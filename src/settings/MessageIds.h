@@ -375,5 +375,11 @@ enum : int {
     SaveChangesTo = 2051,                 // "Save changes to %s?"
     CableNotAccessible = 2052,            // "USB Cable Not Accessible: install 60-tarncps-cable.rules, join..."
     CableAccessHelp = 2053,               // "An FTDI USB device is attached but cannot be opened: this user..."
+    HandoutKnobUse = 2101,                // "Turns the radio on and off and sets the volume"
+    HandoutChannelSelectorUse = 2102,     // "Turn to choose the channel"
+    HandoutLedUse = 2103,                 // "Shows by its colour whether the radio transmits or receives"
+    HandoutPttUse = 2104,                 // "Press and hold to talk; release to listen"
+    HandoutMicrophoneUse = 2105,          // "Speak into it while you hold PTT"
+    HandoutAccessoryJackUse = 2106,       // "For a headset or a speaker microphone"
 };
 } // namespace Msg

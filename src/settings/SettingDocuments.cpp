@@ -149,6 +149,38 @@ std::vector<xmlNode *> CSettingDocuments::GetVisibleSettingNodes(const QString &
     return Xml::Select(VisibleSetting(), QStringLiteral("//dfns:%1/dfns:%2/dfns:*").arg(m_regionName, pageName));
 }
 
+PageVisibility CSettingDocuments::GetPageVisibility(const QString &pageName, bool displayModel) const
+{
+    const QLatin1String modelType = displayModel ? QLatin1String("Display") : QLatin1String("NonDisplay");
+    PageVisibility visibility;
+    for (xmlNode *node : GetVisibleSettingNodes(pageName)) {
+        std::vector<xmlNode *> entries;
+        const QString name = Xml::NodeName(node);
+        if (name == QLatin1String("Display") || name == QLatin1String("NonDisplay")) {
+            if (name != modelType)
+                continue;
+            for (xmlNode *child = node->children; child; child = child->next)
+                if (child->type == XML_ELEMENT_NODE && Xml::NodeName(child) == QLatin1String("Control"))
+                    entries.push_back(child);
+        } else {
+            entries.push_back(node);
+        }
+        for (xmlNode *entry : entries) {
+            bool ok = false;
+            const int id = int(Xml::Attribute(entry, "ID").trimmed().toUInt(&ok));
+            if (!ok)
+                continue;
+            visibility.listed.insert(id);
+            if (!Xml::HasAttribute(entry, "isVisible"))
+                continue; // listed, and left to the form
+            const QString visible = Xml::Attribute(entry, "isVisible").trimmed();
+            if (visible == QLatin1String("0") || visible.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                visibility.hidden.insert(id);
+        }
+    }
+    return visibility;
+}
+
 void CSettingDocuments::GetHelpPageName(const QString &formName, const QString &controlId, QString &pageName) const
 {
     if (!Xml::IsPlainName(formName))

@@ -8,6 +8,7 @@
 #include "settings/XmlDocument.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -20,6 +21,18 @@ struct ButtonFeature
     int code = 0;           // the function code the radio stores
     QString dependency;     // "none", or a boolean attribute of the profile's limit element
     bool dependencySense = false; // offered when that attribute is true (set) or false (clear)
+};
+
+// What VisibleSetting.stv says of the controls of one form page for a model
+// with or without a display: a control the page does not list is never
+// shown, a listed one marked isVisible "0" (or "false") is hidden, and every
+// other listed one is left to the form.
+struct PageVisibility
+{
+    QSet<int> listed;
+    QSet<int> hidden;
+
+    bool Allows(int id) const { return listed.contains(id) && !hidden.contains(id); }
 };
 
 class CSettingDocuments
@@ -55,6 +68,9 @@ public:
 
     // VisibleSetting.stv: the control entries of a page for the region.
     std::vector<xmlNode *> GetVisibleSettingNodes(const QString &pageName) const;
+    // The page's controls as the entries of the region say, for a model with
+    // a display (the <Display> group applies) or without (<NonDisplay>).
+    PageVisibility GetPageVisibility(const QString &pageName, bool displayModel) const;
     // HelpPanMap.stv: sets pageName when the form has a map for the control.
     void GetHelpPageName(const QString &formName, const QString &controlId, QString &pageName) const;
 

@@ -433,6 +433,12 @@ const StringEntry kEnglishStrings[] = {
     {2051, u"Save changes to %s?"},
     {2052, u"USB Cable Not Accessible: install 60-tarncps-cable.rules, join the group plugdev"},
     {2053, u"An FTDI USB device is attached but cannot be opened: this user has no access to it. Install the udev rule 60-tarncps-cable.rules of the installation in /etc/udev/rules.d (then sudo udevadm control --reload-rules && sudo udevadm trigger) and add the user to the group plugdev (sudo usermod -aG plugdev $USER, then log in again)."},
+    {2101, u"Turns the radio on and off and sets the volume"},
+    {2102, u"Turn to choose the channel"},
+    {2103, u"Shows by its colour whether the radio transmits or receives"},
+    {2104, u"Press and hold to talk; release to listen"},
+    {2105, u"Speak into it while you hold PTT"},
+    {2106, u"For a headset or a speaker microphone"},
 };
 
 const std::size_t kEnglishStringCount = std::size(kEnglishStrings);

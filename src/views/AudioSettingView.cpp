@@ -14,13 +14,6 @@ constexpr LayoutEntry kLayout[] = {
     {1030, 0, 0}, {1024, 0, 0}, {1017, 0, 0}, {1014, 0, 0}, {1018, 0, 0},
 };
 
-void Fill(QComboBox *list, std::initializer_list<int> captions)
-{
-    list->clear();
-    for (int caption : captions)
-        list->addItem(LoadString(caption));
-}
-
 } // namespace
 
 CAudioSettingView::CAudioSettingView(CProfileDocument &document, int position, QWidget *parent)
@@ -63,10 +56,10 @@ void CAudioSettingView::LoadRes()
     m_ui->rogerBeepToneLabel->setText(LoadString(Msg::LabelRogerBeepTone));
     m_ui->keypadBeepLabel->setText(LoadString(Msg::LabelKeypadBeep));
 
-    for (QComboBox *list : {m_ui->microphoneGain, m_ui->accessoryMicrophoneGain, m_ui->ivoxLevel})
-        Fill(list, {Msg::ItemLow, Msg::ItemMedium, Msg::ItemHigh});
-    Fill(m_ui->voxLevel, {Msg::ItemLow, Msg::ItemMedium, Msg::ItemHigh, Msg::ItemOff});
-    Fill(m_ui->announcementLanguage, {Msg::ItemEnglish, Msg::ItemFrench, Msg::ItemSpanish, Msg::ItemOff});
+    for (const ListField &field : m_lists) {
+        field.list->clear();
+        field.list->addItems(AudioSettingChoices(QLatin1String(field.attribute)));
+    }
 }
 
 void CAudioSettingView::LoadData()
@@ -100,11 +93,8 @@ void CAudioSettingView::ShowValues()
 {
     const CDataItem setting = Document().Element(QStringLiteral("setting"));
     for (const ListField &field : m_lists) {
-        const int stored = setting.GetAttributeValue(QLatin1String(field.attribute)).toInt();
-        // A gain or level the list does not have selects nothing.
-        const int choice = field.language ? AnnouncementLanguageChoice(stored)
-                                          : (stored >= 0 && stored < field.list->count() ? stored : -1);
-        field.list->setCurrentIndex(choice);
+        const QString attribute = QLatin1String(field.attribute);
+        field.list->setCurrentIndex(AudioSettingChoice(attribute, setting.GetAttributeValue(attribute).toInt()));
     }
     for (const CheckField &field : m_checks)
         field.box->setChecked(setting.GetAttributeValue(QLatin1String(field.attribute)).toBool());

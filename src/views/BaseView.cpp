@@ -186,37 +186,13 @@ void CBaseView::resizeEvent(QResizeEvent *event)
 
 void CBaseView::ApplyVisibleSetting(const QString &pageName)
 {
-    const QString modelType = IsDisplayModel(Document().Root()) ? QStringLiteral("Display") : QStringLiteral("NonDisplay");
-    QSet<int> listed;
-    for (xmlNode *node : CAppContext::Instance().Settings().GetVisibleSettingNodes(pageName)) {
-        std::vector<xmlNode *> entries;
-        const QString name = Xml::NodeName(node);
-        if (name == QLatin1String("Display") || name == QLatin1String("NonDisplay")) {
-            if (name != modelType)
-                continue;
-            for (xmlNode *child : ElementChildren(node))
-                if (Xml::NodeName(child) == QLatin1String("Control"))
-                    entries.push_back(child);
-        } else {
-            entries.push_back(node);
-        }
-        for (xmlNode *entry : entries) {
-            bool ok = false;
-            const int id = int(Xml::Attribute(entry, "ID").trimmed().toUInt(&ok));
-            if (!ok)
-                continue;
-            listed.insert(id);
-            if (!Xml::HasAttribute(entry, "isVisible"))
-                continue; // listed, and left as the form set it
-            const QString visible = Xml::Attribute(entry, "isVisible").trimmed();
-            if (visible == QLatin1String("0") || visible.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                if (QWidget *control = Control(id))
-                    control->hide();
-        }
-    }
+    const PageVisibility visibility = PageVisibilityFor(Document().Root(), pageName);
+    for (const int id : visibility.hidden)
+        if (QWidget *control = Control(id))
+            control->hide();
     // A control the page does not list is never shown.
     for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it)
-        if (!listed.contains(it.key()) && it.value())
+        if (!visibility.listed.contains(it.key()) && it.value())
             it.value()->hide();
     CollapseAndLayOut();
 }

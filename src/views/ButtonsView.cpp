@@ -139,9 +139,8 @@ void CButtonsView::LoadRes()
     };
     for (const auto &caption : captions)
         caption.control->setProperty("text", LoadString(caption.id));
-    m_ui->scramble->addItem(LoadString(Msg::ItemSelectable));
-    m_ui->scramble->addItem(LoadString(Msg::ItemOnOff));
-    m_ui->callTone->addItem(LoadString(Msg::ItemCallToneOff));
+    m_ui->scramble->addItems(ScrambleModeEntries());
+    m_ui->callTone->addItems(CallToneEntries(0));
 }
 
 void CButtonsView::LoadData()
@@ -153,17 +152,9 @@ void CButtonsView::LoadData()
     if (!m_listsLoaded)
         LoadButtonLists();
 
-    const ButtonFeature *none = FindFeature(ButtonCode::NoFunction, m_common);
     for (Button &button : m_buttons) {
         button.list->clear();
-        FillButtonList(button.list, m_common, false);
-        if (!button.side) {
-            FillButtonList(button.list, m_model, false);
-            FillButtonList(button.list, m_preset, true);
-        }
-        // The choice of no function ends every list.
-        if (none)
-            button.list->addItem(none->name);
+        button.list->addItems(ButtonListEntries(m_features, limit, button.side));
     }
     AddPreComboList(m_ui->preset1);
     AddPreComboList(m_ui->preset2);
@@ -179,10 +170,8 @@ void CButtonsView::LoadData()
     }
     m_ui->scramble->setCurrentIndex(SettingValue("disableSelectableScramble") ? 1 : 0);
 
-    while (m_ui->callTone->count() > 1)
-        m_ui->callTone->removeItem(m_ui->callTone->count() - 1);
-    for (int tone = 1; tone <= m_maxCallTones; ++tone)
-        m_ui->callTone->addItem(QStringLiteral("%1 %2").arg(LoadString(Msg::FunctionCallTone)).arg(tone));
+    m_ui->callTone->clear();
+    m_ui->callTone->addItems(CallToneEntries(m_maxCallTones));
     SelectCallTone();
 
     CDataItem factory;
@@ -199,11 +188,8 @@ void CButtonsView::LoadButtonLists()
         return;
     }
     try {
-        settings.LocaliseButtonList();
         const bool display = IsDisplayModel(Document().Root());
-        m_common = settings.GetButtonFeatures(QStringLiteral("COMMON"));
-        m_model = settings.GetButtonFeatures(display ? QStringLiteral("DISPLAY") : QStringLiteral("NONDISPLAY"));
-        m_preset = settings.GetButtonFeatures(QStringLiteral("PREBUTTON"));
+        m_features = LoadButtonFeatureLists(display);
         const QString file = settings.GetButtonPicture(display);
         if (file.isEmpty())
             return;
@@ -216,32 +202,16 @@ void CButtonsView::LoadButtonLists()
     }
 }
 
-void CButtonsView::FillButtonList(QComboBox *list, const std::vector<ButtonFeature> &features, bool limited)
-{
-    if (features.empty() || !list)
-        return;
-    const int most = limited ? Limit().GetAttributeValue(QStringLiteral("maxPresetButtons")).toInt() : -1;
-    list->addItems(OfferedButtonFeatures(features, Limit(), most));
-}
-
 int CButtonsView::FeatureCode(const QString &name, bool side) const
 {
-    int code = FindFeatureCode(name, m_common);
+    int code = FindFeatureCode(name, m_features.common);
     if (side)
         return code;
     if (code < 0)
-        code = FindFeatureCode(name, m_model);
+        code = FindFeatureCode(name, m_features.model);
     if (code < 0)
-        code = FindFeatureCode(name, m_preset);
+        code = FindFeatureCode(name, m_features.preset);
     return code;
-}
-
-const ButtonFeature *CButtonsView::FeatureOf(int code) const
-{
-    for (const std::vector<ButtonFeature> *features : {&m_common, &m_model, &m_preset})
-        if (const ButtonFeature *feature = FindFeature(code, *features))
-            return feature;
-    return nullptr;
 }
 
 // ---- the buttons ----
@@ -251,25 +221,18 @@ void CButtonsView::ShowButtonValue(Button &button)
     try {
         CDataItem setting = Setting();
         const QString attribute = QLatin1String(button.attribute);
-        // A code the list cannot show becomes "no function", once: a damaged
-        // ButtonList.stv may list no function of code 0 either, and then the
-        // button shows nothing.
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            const int code = setting.GetAttributeValue(attribute).toInt();
-            if (const ButtonFeature *feature = FeatureOf(code)) {
-                const int index = button.list->findText(feature->name, Qt::MatchFixedString);
-                if (index >= 0) {
-                    button.list->setCurrentIndex(index);
-                    return;
-                }
-            }
-            if (code == ButtonCode::NoFunction)
-                break;
-            // Put right in the profile without marking it changed: the radio
-            // takes an unknown code as no function anyway.
+        QStringList entries;
+        for (int i = 0; i < button.list->count(); ++i)
+            entries << button.list->itemText(i);
+        const int code = setting.GetAttributeValue(attribute).toInt();
+        const ShownButtonEntry shown = ButtonEntryFor(code, entries, m_features);
+        // A code the list cannot show becomes "no function": put right in the
+        // profile without marking it changed, as the radio takes an unknown
+        // code as no function anyway. A damaged ButtonList.stv may list no
+        // function of code 0 either, and then the button shows nothing.
+        if (code != ButtonCode::NoFunction && (shown.fallback || shown.entry < 0))
             setting.SetAttributeValue(attribute, ButtonCode::NoFunction);
-        }
-        button.list->setCurrentIndex(-1);
+        button.list->setCurrentIndex(shown.entry);
     } catch (CTarnCPSException &error) {
         error.AddCatchTrace("CButtonsView::ShowButtonValue", __LINE__);
         Document().Prompt().Tell(error.Trace());
@@ -395,14 +358,7 @@ void CButtonsView::OnKeypadLockClicked(bool locked)
 void CButtonsView::AddPreComboList(QComboBox *list)
 {
     list->clear();
-    const int count = SettingValue("numberChannels");
-    for (int position = 0; position < count; ++position) {
-        const CDataItem channel = Document().Channel(position);
-        if (channel.IsEmpty())
-            break;
-        if (!channel.GetAttributeValue(QStringLiteral("disable_channel")).toBool())
-            list->addItem(channel.GetAttributeValue(QStringLiteral("name")).toString());
-    }
+    list->addItems(PresetChannelEntries(Document().Root()));
 }
 
 int CButtonsView::ListIndexToChannel(int index, const QComboBox *list) const
@@ -422,11 +378,10 @@ int CButtonsView::ListIndexToChannel(int index, const QComboBox *list) const
 
 int CButtonsView::ChannelToListIndex(int channel, const QComboBox *list) const
 {
-    const CDataItem item = Document().Channel(channel);
-    if (item.IsEmpty())
-        return -1;
-    return list->findText(item.GetAttributeValue(QStringLiteral("name")).toString(),
-                          Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    return PresetChannelEntry(Document().Root(), channel, entries);
 }
 
 void CButtonsView::SetPreComboSel(QComboBox *list, int index)

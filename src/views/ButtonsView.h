@@ -1,4 +1,5 @@
 #pragma once
+#include "model/ButtonFunctions.h"
 #include "settings/SettingDocuments.h"
 #include "views/BaseView.h"
 
@@ -58,11 +59,9 @@ private:
     int SettingValue(const char *attribute) const;
 
     void LoadButtonLists();
-    void FillButtonList(QComboBox *list, const std::vector<ButtonFeature> &features, bool limited);
     // The code of a function's name in the three lists (the common one only
     // for a side button), -1 when none has it.
     int FeatureCode(const QString &name, bool side) const;
-    const ButtonFeature *FeatureOf(int code) const;
     void ShowButtonValue(Button &button);
     void UpdateFeatureRow(Button &button);
     void RefreshButtons();
@@ -85,9 +84,7 @@ private:
     void OnButtonReset();
 
     std::unique_ptr<Ui::ButtonsView> m_ui;
-    std::vector<ButtonFeature> m_common;
-    std::vector<ButtonFeature> m_model;
-    std::vector<ButtonFeature> m_preset;
+    ButtonFeatureLists m_features;
     std::array<FeatureRow, 4> m_rows{};
     std::array<Button, 5> m_buttons{};
     std::array<int, 5> m_defaults{};

@@ -1,4 +1,5 @@
 #include "views/ChannelView.h"
+#include "model/ChannelFields.h"
 #include "model/DataItem.h"
 #include "model/FrequencyTexts.h"
 #include "model/ProfileDocument.h"
@@ -140,21 +141,11 @@ void CChannelView::LoadRes()
     for (const auto &caption : captions)
         caption.label->setText(LoadString(caption.id));
 
-    const CDataItem limit = Document().Element(QStringLiteral("limit"));
-    m_bandStart = limit.GetAttributeValue(QStringLiteral("start_freq")).toUInt();
-    m_bandEnd = limit.GetAttributeValue(QStringLiteral("end_freq")).toUInt();
-    const QString decimal =
-        LoadString(Msg::ItemBandwidth12k5).replace(QLatin1Char('.'), CAppContext::Instance().DecimalSeparator());
-    for (QComboBox *list : {m_ui->rxBandwidth, m_ui->txBandwidth}) {
-        list->addItem(decimal);
-        list->addItem(LoadString(Msg::ItemBandwidth25));
-    }
-    for (QComboBox *list : {m_ui->rxPower, m_ui->txPower}) {
-        list->addItem(LoadString(Msg::ItemLow));
-        list->addItem(LoadString(Msg::ItemHigh));
-    }
-    for (int id : {Msg::ItemScrambleOff, Msg::ItemScrambleCode1, Msg::ItemScrambleCode2, Msg::ItemScrambleCode3})
-        m_ui->scramble->addItem(LoadString(id));
+    for (QComboBox *list : {m_ui->rxBandwidth, m_ui->txBandwidth})
+        list->addItems(ChannelBandwidthEntries());
+    for (QComboBox *list : {m_ui->rxPower, m_ui->txPower})
+        list->addItems(ChannelPowerEntries());
+    m_ui->scramble->addItems(ScrambleCodeEntries());
 }
 
 void CChannelView::AddComboListFreq(Side &side)
@@ -167,10 +158,10 @@ void CChannelView::AddComboListFreq(Side &side)
         CDataItem frequency;
         frequencies.GetChildByIndex(position, frequency);
         const quint32 hertz = frequency.GetAttributeValue(QStringLiteral("freq")).toUInt();
-        if (hertz < m_bandStart || hertz > m_bandEnd)
+        if (!IsChannelFrequencyOffered(Document().Root(), hertz))
             continue;
         side.listPosition[position] = side.frequency->count();
-        side.frequency->addItem(QString::asprintf("%d - ", position + 1) + MegahertzText(hertz), position);
+        side.frequency->addItem(ChannelFrequencyEntry(position, hertz), position);
     }
 }
 
@@ -246,13 +237,13 @@ void CChannelView::SetDefaultValue()
 
 void CChannelView::SetEnableDisable(bool flag)
 {
-    const CDataItem limit = Document().Element(QStringLiteral("limit"));
+    const CDataItem &root = Document().Root();
     auto hide = [this](std::initializer_list<int> ids) {
         for (int id : ids)
             if (QWidget *control = Control(id))
                 control->hide();
     };
-    if (!Flag(limit, "power_cntrl_enabled"))
+    if (!IsChannelFeatureOffered(root, ChannelFeature::Power))
         hide({1030, 1021, 1031, 1028});
     UpdateRepeaterAvailability();
     for (Side *side : {&m_rx, &m_tx}) {
@@ -264,19 +255,19 @@ void CChannelView::SetEnableDisable(bool flag)
         if (!side->power->isHidden() && (power == 0 || power == 1))
             side->power->setEnabled(false);
     }
-    if (Flag(limit, "disable_scramble_feature"))
+    if (!IsChannelFeatureOffered(root, ChannelFeature::Scramble))
         hide({1005, 1023});
-    if (Flag(limit, "disable_repeater_feature"))
+    if (!IsChannelFeatureOffered(root, ChannelFeature::Repeater))
         hide({1006, 1024, 1076, 1011, 1033});
-    if (Flag(limit, "disable_scan_mode"))
+    if (!IsChannelFeatureOffered(root, ChannelFeature::AutoScan))
         hide({1007, 1027});
-    if (!Flag(limit, "talkaround_scan_enable"))
+    if (!IsChannelFeatureOffered(root, ChannelFeature::TalkaroundScan))
         hide({1011, 1033});
     if (!Stored("repeater")) {
         m_ui->talkaroundScanLabel->setEnabled(false);
         m_ui->talkaroundScan->setEnabled(false);
     }
-    if (Flag(limit, "disable_channel_enable")) {
+    if (IsChannelFeatureOffered(root, ChannelFeature::DisableChannel)) {
         if (Stored("disable_channel") && flag)
             GreyAllButDisable(true);
         const bool onlyEnabled = !Stored("disable_channel") && GetEnabledChannelCount(Document().Root()) <= 1;

@@ -88,8 +88,6 @@ private:
     std::unique_ptr<Ui::ChannelView> m_ui;
     Side m_rx{};
     Side m_tx{};
-    quint32 m_bandStart = 0;
-    quint32 m_bandEnd = 0;
     bool m_adjusted = false;
     bool m_controlsReady = false;
 };

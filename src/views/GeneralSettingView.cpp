@@ -1,5 +1,6 @@
 #include "views/GeneralSettingView.h"
 #include "model/DataItem.h"
+#include "model/FormAttributes.h"
 #include "model/GeneralSettings.h"
 #include "model/ProfileDocument.h"
 #include "settings/MessageIds.h"
@@ -28,54 +29,8 @@ constexpr LayoutEntry kLayout[] = {
     {1028, 0, L::Full},        {1049, L::Heading, L::Full}, {1019, 0, L::Full}, {1029, 0, L::Full},
 };
 
-// The rows by setting: label and field (the password has two rows).
-struct Row
-{
-    GeneralSetting setting;
-    int label;
-    int field;
-};
-constexpr Row kRows[] = {
-    {GeneralSetting::Password, 1050, 1059},
-    {GeneralSetting::Password, 1051, 1002},
-    {GeneralSetting::PowerUpText, 1052, 1003},
-    {GeneralSetting::StationId, 1054, 1004},
-    {GeneralSetting::RepeaterIdMode, 1058, 1061},
-    {GeneralSetting::DisableLeds, 1053, 1037},
-    {GeneralSetting::DisableFactoryReset, 1055, 1039},
-    {GeneralSetting::ProgrammingMode, 1057, 1041},
-    {GeneralSetting::DisableBatterySave, 1024, 1040},
-    {GeneralSetting::Backlight, 1056, 1060},
-    {GeneralSetting::HangTime, 1062, 1005},
-    {GeneralSetting::LowBatteryTime, 1066, 1006},
-    {GeneralSetting::BatteryAlert, 1064, 1063},
-    {GeneralSetting::CourtesyBeep, 1065, 1038},
-    {GeneralSetting::TimeoutTimer, 1016, 1026},
-    {GeneralSetting::ReverseBurst, 1018, 1028},
-    {GeneralSetting::BatteryType, 1019, 1029},
-};
-
 // The digit class of the numeric filter.
 constexpr int kDecimalDigits = 2;
-
-void Fill(QComboBox *list, std::initializer_list<int> captions)
-{
-    list->clear();
-    for (int caption : captions)
-        list->addItem(LoadString(caption));
-}
-
-int Number(const CDataItem &item, const char *attribute)
-{
-    const QString name = QLatin1String(attribute);
-    return item.HasAttribute(name) ? item.GetAttributeValue(name).toInt() : 0;
-}
-
-QString Text(const CDataItem &item, const char *attribute)
-{
-    const QString name = QLatin1String(attribute);
-    return item.HasAttribute(name) ? item.GetAttributeValue(name).toString() : QString();
-}
 
 void Select(QComboBox *list, int choice)
 {
@@ -146,6 +101,16 @@ CGeneralSettingView::~CGeneralSettingView() = default;
 
 // ---- captions and values ----
 
+std::array<std::pair<QComboBox *, GeneralSetting>, 6> CGeneralSettingView::Lists() const
+{
+    return {{{m_ui->repeaterIdMode, GeneralSetting::RepeaterIdMode},
+             {m_ui->backlight, GeneralSetting::Backlight},
+             {m_ui->batteryAlert, GeneralSetting::BatteryAlert},
+             {m_ui->timeoutTimer, GeneralSetting::TimeoutTimer},
+             {m_ui->reverseBurst, GeneralSetting::ReverseBurst},
+             {m_ui->batteryType, GeneralSetting::BatteryType}}};
+}
+
 void CGeneralSettingView::LoadRes()
 {
     const struct
@@ -183,14 +148,10 @@ void CGeneralSettingView::LoadRes()
     m_ui->hangTime->setMaxLength(2);
     m_ui->lowBatteryTime->setMaxLength(3);
 
-    Fill(m_ui->repeaterIdMode,
-         {Msg::ItemDisable, Msg::ItemStationId15Min, Msg::ItemStationId30Min, Msg::ItemStationIdAfterConversation});
-    Fill(m_ui->backlight, {Msg::ItemBacklightOff, Msg::ItemBacklight5, Msg::ItemBacklight10});
-    Fill(m_ui->batteryAlert, {Msg::ItemDisable, Msg::ItemBatteryAlert15Min, Msg::ItemBatteryAlert30Min,
-                              Msg::ItemBatteryAlert45Min, Msg::ItemBatteryAlert60Min});
-    Fill(m_ui->timeoutTimer, {Msg::ItemTimeout60, Msg::ItemTimeout120, Msg::ItemTimeout180});
-    Fill(m_ui->reverseBurst, {Msg::ItemReverseBurst180, Msg::ItemReverseBurst240});
-    Fill(m_ui->batteryType, {Msg::ItemAlkaline, Msg::ItemNickelLiIon});
+    for (const auto &[list, setting] : Lists()) {
+        list->clear();
+        list->addItems(GeneralSettingChoices(setting));
+    }
 }
 
 void CGeneralSettingView::LoadData()
@@ -215,7 +176,7 @@ void CGeneralSettingView::LoadData()
 void CGeneralSettingView::ApplyRowRules()
 {
     const CDataItem &root = Document().Root();
-    for (const Row &row : kRows) {
+    for (const GeneralSettingRow &row : GeneralSettingRows()) {
         if (IsGeneralSettingOffered(root, row.setting))
             continue;
         for (int id : {row.label, row.field})
@@ -228,14 +189,14 @@ void CGeneralSettingView::ShowValues()
 {
     const CDataItem setting = Document().Element(QStringLiteral("setting"));
     if (!m_ui->password->isHidden() && !m_ui->confirmation->isHidden()) {
-        const QString password = Text(setting, "password");
+        const QString password = AttributeText(setting, "password");
         m_ui->password->setText(password);
         m_ui->confirmation->setText(password);
     }
     for (const TextField &text : m_texts)
         if (!text.field->isHidden())
-            text.field->setText(text.number ? QString::asprintf("%d", Number(setting, text.attribute))
-                                            : Text(setting, text.attribute));
+            text.field->setText(text.number ? QString::asprintf("%d", AttributeNumber(setting, text.attribute))
+                                            : AttributeText(setting, text.attribute));
     ShowChoices();
 }
 
@@ -243,17 +204,13 @@ void CGeneralSettingView::ShowChoices()
 {
     const CDataItem setting = Document().Element(QStringLiteral("setting"));
     const CDataItem limit = Document().Element(QStringLiteral("limit"));
-    Select(m_ui->repeaterIdMode, Number(setting, "rep_id_mode"));
-    Select(m_ui->backlight, BacklightChoice(Number(setting, "backlight_enabled"), Number(setting, "backlight_timeout")));
-    Select(m_ui->batteryAlert, Number(setting, "onbatt_alert"));
-    Select(m_ui->timeoutTimer, TimeoutTimerChoice(Number(setting, "timeoutTimer")));
-    Select(m_ui->reverseBurst, Number(setting, "reverseBurst") ? 1 : 0);
-    Select(m_ui->batteryType, Number(setting, "batteryType") ? 1 : 0);
-    m_ui->disableLeds->setChecked(Number(setting, "disableLED"));
-    m_ui->disableFactoryReset->setChecked(Number(setting, "disableRestoreFactoryDefault"));
-    m_ui->programmingMode->setChecked(Number(limit, "programming_mode_enabled"));
-    m_ui->disableBatterySave->setChecked(Number(setting, "disableBatterySave"));
-    m_ui->courtesyBeep->setChecked(Number(setting, "courtesy_over"));
+    for (const auto &[list, choices] : Lists())
+        Select(list, GeneralSettingChoice(Document().Root(), choices));
+    m_ui->disableLeds->setChecked(AttributeNumber(setting, "disableLED"));
+    m_ui->disableFactoryReset->setChecked(AttributeNumber(setting, "disableRestoreFactoryDefault"));
+    m_ui->programmingMode->setChecked(AttributeNumber(limit, "programming_mode_enabled"));
+    m_ui->disableBatterySave->setChecked(AttributeNumber(setting, "disableBatterySave"));
+    m_ui->courtesyBeep->setChecked(AttributeNumber(setting, "courtesy_over"));
 }
 
 // ---- lists and boxes ----
@@ -303,8 +260,8 @@ bool CGeneralSettingView::StoreText(TextField &text)
     text.pending = false;
     // What the profile keeps: the rule script drops blanks around a text,
     // and a number shows without leading zeros.
-    const QString stored =
-        text.number ? QString::asprintf("%d", Number(setting, text.attribute)) : Text(setting, text.attribute);
+    const QString stored = text.number ? QString::asprintf("%d", AttributeNumber(setting, text.attribute))
+                                       : AttributeText(setting, text.attribute);
     if (text.field->text() != stored)
         text.field->setText(stored);
     return true;

@@ -1,7 +1,10 @@
 #pragma once
+#include "model/GeneralSettings.h"
 #include "views/BaseView.h"
 
+#include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Ui {
@@ -55,6 +58,8 @@ private:
     // What is shown on a refusal, for the re-focus request to act on.
     enum RefocusCode { None = 0, PasswordField = 1, ConfirmationField = 2, FirstTextField = 3 };
 
+    // The lists and the settings whose entries they show.
+    std::array<std::pair<QComboBox *, GeneralSetting>, 6> Lists() const;
     void ApplyRowRules();
     void ShowValues();
     void ShowChoices();

@@ -1,5 +1,6 @@
 #include "views/RadioInfoView.h"
 #include "model/DataItem.h"
+#include "model/FormTexts.h"
 #include "model/ProfileDocument.h"
 #include "settings/AppContext.h"
 #include "settings/MessageIds.h"
@@ -13,27 +14,6 @@ constexpr LayoutEntry kLayout[] = {
     {1012, 0, 0}, {1004, 0, 0}, {1014, 0, 0}, {1005, 0, 0}, {1015, 0, 0}, {1008, 0, 0}, {1018, 0, 0},
     {1007, 0, 0}, {1017, 0, 0}, {1006, 0, 0}, {1016, 0, 0},
 };
-
-QString Text(const CDataItem &item, const char *attribute)
-{
-    return item.GetAttributeValue(QLatin1String(attribute)).toString();
-}
-
-int Number(const CDataItem &item, const char *attribute)
-{
-    return item.GetAttributeValue(QLatin1String(attribute)).toInt();
-}
-
-// "136.000000 - 174.000000", with the user interface's decimal separator.
-QString Range(const CDataItem &limit, const char *low, const char *high)
-{
-    const QString separator = CAppContext::Instance().DecimalSeparator();
-    auto megahertz = [&](const char *attribute) {
-        const double hertz = limit.GetAttributeValue(QLatin1String(attribute)).toDouble();
-        return QString::asprintf("%.6f", hertz * 1e-6).replace(QLatin1Char('.'), separator);
-    };
-    return megahertz(low) + QStringLiteral(" - ") + megahertz(high);
-}
 
 } // namespace
 
@@ -66,14 +46,10 @@ void CRadioInfoView::LoadData()
     ApplyVisibleSetting(QStringLiteral("RadioProfile"));
     const CDataItem factory = Document().Element(QStringLiteral("factory_setting"));
     const CDataItem limit = Document().Element(QStringLiteral("limit"));
-    m_ui->regionalCode->setText(Text(factory, "model").right(2));
-    m_ui->serialNumber->setText(Text(factory, "serial"));
-    m_ui->firmwareVersion->setText(Text(factory, "firmware_phase")
-                                   + QString::asprintf("%02d.%02d", Number(factory, "firmware_version"),
-                                                       Number(factory, "firmware_revision")));
-    m_ui->codeplugVersion->setText(Text(factory, "codeplug_phase")
-                                   + QString::asprintf("%02d.%02d", Number(factory, "codeplug_version"),
-                                                       Number(factory, "codeplug_dev_version")));
+    m_ui->regionalCode->setText(factory.GetAttributeValue(QStringLiteral("model")).toString().right(2));
+    m_ui->serialNumber->setText(factory.GetAttributeValue(QStringLiteral("serial")).toString());
+    m_ui->firmwareVersion->setText(VersionText(factory, "firmware_phase", "firmware_version", "firmware_revision"));
+    m_ui->codeplugVersion->setText(VersionText(factory, "codeplug_phase", "codeplug_version", "codeplug_dev_version"));
     const struct
     {
         QLineEdit *field;
@@ -84,6 +60,6 @@ void CRadioInfoView::LoadData()
                   {m_ui->txFrequencyRange, "tx_start_freq", "tx_end_freq"}};
     for (const auto &range : ranges)
         if (!range.field->isHidden())
-            range.field->setText(Range(limit, range.low, range.high));
-    m_ui->maximumChannel->setText(QString::number(Number(limit, "maxChannels")));
+            range.field->setText(FrequencyRangeText(limit, range.low, range.high));
+    m_ui->maximumChannel->setText(QString::number(limit.GetAttributeValue(QStringLiteral("maxChannels")).toInt()));
 }

@@ -56,11 +56,6 @@ constexpr int kChannelNumberPixels = 12;
 // The radio shows at most eight characters of a channel name.
 constexpr int kMaxChannelNameLength = 8;
 
-// Codes beyond the standard tones (122) include the customised PL codes,
-// beyond the inverted DPL codes (213) the customised DPL codes.
-constexpr quint32 kHighestStandardCode = 122;
-constexpr quint32 kHighestInvertedDplCode = 213;
-
 bool IsTrue(const CDataItem &item, const QString &attribute)
 {
     return !item.IsEmpty() && item.HasAttribute(attribute) && item.GetAttributeValue(attribute).toBool();
@@ -313,14 +308,14 @@ QTreeWidgetItem *CTarnCPSTreeView::AddNodes()
             for (int p = 0; p < count; ++p)
                 AddNode(m_channelsNode, ChannelName(p), ItemValue(ProfileNode::Channel, p), ChannelIcon(p));
 
-            if (!IsTrue(limit, QStringLiteral("disable_scan_mode")))
+            const CDataItem &profile = m_document.Root();
+            if (OffersScanList(profile))
                 AddNode(root, LoadString(Msg::TreeScanList), ItemValue(ProfileNode::ScanList),
                         StripImage(kImageScanList));
-            const quint32 maxCodes = limit.GetAttributeValue(QStringLiteral("maxCodes")).toUInt();
-            if (maxCodes > kHighestStandardCode)
+            if (OffersCustomizedPL(profile))
                 AddNode(root, LoadString(Msg::TitleCustomPl), ItemValue(ProfileNode::CustomizedPL),
                         StripImage(kImageCustomizedPL));
-            if (maxCodes > kHighestInvertedDplCode)
+            if (OffersCustomizedDPL(profile))
                 AddNode(root, LoadString(Msg::TitleCustomDpl), ItemValue(ProfileNode::CustomizedDPL),
                         StripImage(kImageCustomizedDPL));
         } catch (CTarnCPSException &e) {
@@ -332,9 +327,7 @@ QTreeWidgetItem *CTarnCPSTreeView::AddNodes()
 
 int CTarnCPSTreeView::NumberOfChannels() const
 {
-    const int elements = m_document.Element(QStringLiteral("channels")).GetChildCount();
-    const int inUse = m_document.Element(QStringLiteral("setting")).GetAttributeValue(QStringLiteral("numberChannels")).toInt();
-    return std::max(0, std::min(elements, inUse));
+    return ListedChannelCount(m_document.Root());
 }
 
 QString CTarnCPSTreeView::ChannelName(int position) const

@@ -1,12 +1,13 @@
 // The two reports made from every profile template of the installation, in
 // English and German, and the pieces they are made of: file names, dealer
-// texts, token order, the range variables, the report file and its fallback
-// folder, and a transformation that refuses to write or load anything.
+// texts, token order, the range variables, the report file's bytes, and a
+// transformation that refuses to write or load anything.
 
 #include "model/CustomCodes.h"
 #include "model/FrequencyTexts.h"
 #include "model/ProfileDocument.h"
 #include "model/RadioDataModel.h"
+#include "model/ReportFiles.h"
 #include "model/ReportMaker.h"
 #include "model/SignallingCodes.h"
 #include "settings/AppContext.h"
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,6 +93,13 @@ TEST_P(EveryTemplate, BothReportsAreComplete)
         "Müller &amp; Söhne &lt;b&gt;Funk&lt;/b&gt;<BR>&quot;Nord&quot;<BR></td>")));
     EXPECT_TRUE(handout->contains(QStringLiteral(">Пример 中文<BR></td>")));
     EXPECT_FALSE(handout->contains(QStringLiteral("<b>Funk")));
+    // Every numbered control says what it does; no accessory codes without
+    // a word of what they are.
+    EXPECT_FALSE(handout->contains(QRegularExpression(QStringLiteral("<td class=\"ItemVal\">\\s*</td>"))))
+        << "a control without its description";
+    EXPECT_GE(handout->count(QStringLiteral("<td class=\"ItemVal\">")), 10);
+    for (const int code : {437, 438, 509})
+        EXPECT_FALSE(handout->contains(LoadString(code))) << qPrintable(LoadString(code));
 
     // The radio's identity as the radio information form shows it: the
     // region as the model's last two characters, versions as R01.07.
@@ -115,7 +124,7 @@ TEST_P(EveryTemplate, BothReportsAreComplete)
             const int code = channel.GetAttributeValue(QLatin1String(name)).toInt();
             if (code > 0) {
                 ++codes;
-                EXPECT_TRUE(detailed->contains(QStringLiteral("<td>") + GetCodeText(code, root) + QStringLiteral("</td>")))
+                EXPECT_TRUE(detailed->contains(QStringLiteral(">") + GetCodeText(code, root) + QStringLiteral("</td>")))
                     << qPrintable(GetCodeText(code, root));
             }
         }
@@ -128,7 +137,7 @@ TEST_P(EveryTemplate, BothReportsAreComplete)
     const quint32 first = document.Frequency(0).GetAttributeValue(QStringLiteral("freq")).toUInt();
     const QString shown = MegahertzText(first);
     EXPECT_TRUE(shown.contains(CAppContext::Instance().DecimalSeparator()));
-    EXPECT_TRUE(detailed->contains(shown + QStringLiteral(" (1)")));
+    EXPECT_TRUE(detailed->contains(QStringLiteral(">1 - ") + shown + QStringLiteral("</td>")));
     QString other = shown;
     other.replace(CAppContext::Instance().DecimalSeparator(), GetParam().language == QLatin1String("German") ? "." : ",");
     EXPECT_FALSE(detailed->contains(other));
@@ -391,41 +400,30 @@ TEST_F(ReportTest, ReportFileIsBomTextAndZero)
     EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF<p>\xD0\x96</p>", 12) + QByteArray(1, '\0'));
 }
 
-TEST_F(ReportTest, UnwritableFolderSendsTheReportToTheFallbackWithPictures)
+// The reports the desktop program shows tell a customer's settings: the
+// user's report folder is made 0700 and the report 0600, whatever the umask.
+// Nowhere to write: message 420.
+TEST_F(ReportTest, TheUsersReportFolderAndReportArePrivate)
 {
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("Report"));
-    WriteFile(folder + QStringLiteral("/1.jpg"), "picture");
-    WriteFile(folder + QStringLiteral("/notes.txt"), "not a picture");
-    const QString fallback = dir.filePath(QStringLiteral("cache/Report"));
-
-    // A folder in the place of the file cannot be replaced by it.
-    QDir().mkpath(folder + QStringLiteral("/Detailed Report.htm"));
+    const QString folder = dir.filePath(QStringLiteral("cache/tarncps/Report"));
+    const mode_t umask = ::umask(022);
     const std::optional<WrittenReport> written =
-        WriteReportFile(folder, QStringLiteral("Detailed Report.htm"), QStringLiteral("<p/>"), fallback, prompt);
+        WriteReportFile(folder, QStringLiteral("Detailed Report.htm"), QStringLiteral("<p/>"), std::nullopt, prompt);
+    ::umask(umask);
     ASSERT_TRUE(written);
-    EXPECT_EQ(written->folder, fallback);
-    EXPECT_TRUE(prompt.texts.isEmpty()) << "the user is not told that the folder changed";
+    EXPECT_EQ(written->path, folder + QStringLiteral("/Detailed Report.htm"));
     QFile file(written->path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), ReportFileBytes(QStringLiteral("<p/>")));
-    EXPECT_TRUE(QFile::exists(fallback + QStringLiteral("/1.jpg")));
-    EXPECT_FALSE(QFile::exists(fallback + QStringLiteral("/notes.txt")));
-    // The report tells a customer's settings: the user's own folder is private.
-    EXPECT_EQ(QFile::permissions(fallback), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
-                                                | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(QFile::permissions(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                              | QFile::WriteUser | QFile::ExeUser);
     EXPECT_EQ(QFile::permissions(written->path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_TRUE(prompt.texts.isEmpty());
 
-    // Written where it belongs when it can be.
-    const std::optional<WrittenReport> direct =
-        WriteReportFile(folder, QStringLiteral("Customer Handout.htm"), QStringLiteral("<p/>"), fallback, prompt);
-    ASSERT_TRUE(direct);
-    EXPECT_EQ(direct->path, folder + QStringLiteral("/Customer Handout.htm"));
-
-    // Nowhere to write: message 420.
     WriteFile(dir.filePath(QStringLiteral("blocker")), "a file where a folder should be");
-    EXPECT_FALSE(WriteReportFile(folder, QStringLiteral("Detailed Report.htm"), QStringLiteral("<p/>"),
-                                 dir.filePath(QStringLiteral("blocker/Report")), prompt));
+    EXPECT_FALSE(WriteReportFile(dir.filePath(QStringLiteral("blocker/Report")), QStringLiteral("Detailed Report.htm"),
+                                 QStringLiteral("<p/>"), std::nullopt, prompt));
     EXPECT_EQ(prompt.texts, QStringList{LoadString(420)});
 }
 

@@ -4,6 +4,7 @@
 // Save as PDF.
 
 #include "model/ProfileDocument.h"
+#include "model/ReportFiles.h"
 #include "model/ReportMaker.h"
 #include "reports/ReportDlg.h"
 #include "reports/ReportOptionDlg.h"
@@ -23,6 +24,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -81,14 +83,17 @@ protected:
         return record;
     }
 
-    // A folder holding a report file and the named pictures of the installation.
+    // A folder holding a report file and, in its picture folder, the named
+    // pictures of the installation.
     QString ReportFolderWith(const QStringList &pictures, const QString &fileName)
     {
         const QString folder = dir.filePath(QStringLiteral("report-%1").arg(++folders));
         QDir().mkpath(folder);
         WriteFile(folder + QLatin1Char('/') + fileName, ReportFileBytes(QStringLiteral("<html><body><h1>Report</h1></body></html>")));
+        const QString pictureFolder = PictureFolderOf(folder + QLatin1Char('/') + fileName);
+        QDir().mkpath(pictureFolder);
         for (const QString &name : pictures)
-            QFile::copy(ReportFolder() + QLatin1Char('/') + name, folder + QLatin1Char('/') + name);
+            QFile::copy(ReportFolder() + QLatin1Char('/') + name, pictureFolder + QLatin1Char('/') + name);
         return folder;
     }
 
@@ -113,7 +118,7 @@ TEST_F(ReportWindows, TheDialogOffersBothReportsAndShowsTheChosenOne)
     } rows[] = {{0, "Customer Handout.htm", "Customer Handout"}, {1, "Detailed Report.htm", "Detailed Report"}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.file);
-        QFile::remove(ReportFolder() + QLatin1Char('/') + QLatin1String(row.file));
+        QFile::remove(UserReportFolder() + QLatin1Char('/') + QLatin1String(row.file));
         CReportOptionDlg dialog(document.Root());
         bool chose = false, shown = false;
         WhenModal<CReportOptionDlg>(
@@ -139,6 +144,19 @@ TEST_F(ReportWindows, TheDialogOffersBothReportsAndShowsTheChosenOne)
                         const QString text = window->Browser()->toPlainText();
                         EXPECT_TRUE(text.contains(QLatin1String(row.heading)));
                         EXPECT_FALSE(text.contains(QChar(0))) << "the file's closing zero is not shown";
+                        // Every picture the report shows is found where it refers to it.
+                        int pictures = 0;
+                        for (QTextBlock block = window->Browser()->document()->begin(); block.isValid(); block = block.next())
+                            for (auto it = block.begin(); !it.atEnd(); ++it)
+                                if (it.fragment().charFormat().isImageFormat()) {
+                                    const QUrl url(it.fragment().charFormat().toImageFormat().name());
+                                    ++pictures;
+                                    EXPECT_FALSE(window->Browser()->loadResource(QTextDocument::ImageResource, url).isNull())
+                                        << qPrintable(url.toString());
+                                }
+                        if (row.row == 0) {
+                            EXPECT_GT(pictures, 10);
+                        }
                         QStringList buttons;
                         for (QPushButton *button : window->findChildren<QPushButton *>())
                             buttons << button->text();
@@ -154,21 +172,24 @@ TEST_F(ReportWindows, TheDialogOffersBothReportsAndShowsTheChosenOne)
         dialog.exec();
         EXPECT_TRUE(chose);
         EXPECT_TRUE(shown);
-        EXPECT_TRUE(QFile::exists(ReportFolder() + QLatin1Char('/') + QLatin1String(row.file)));
+        EXPECT_TRUE(QFile::exists(UserReportFolder() + QLatin1Char('/') + QLatin1String(row.file)));
     }
+    // The installation, which every user shares, is never written.
+    EXPECT_TRUE(QDir(ReportFolder()).entryList({QStringLiteral("*.htm")}).isEmpty());
+    EXPECT_TRUE(QDir(ReportFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(prompt.texts.isEmpty()) << qPrintable(prompt.texts.join(QLatin1Char('|')));
 }
 
 TEST_F(ReportWindows, CancelMakesNoReport)
 {
     ASSERT_TRUE(Open(kDisplay));
-    const QStringList before = QDir(ReportFolder()).entryList({QStringLiteral("*.htm")});
     CReportOptionDlg dialog(document.Root());
     bool ran = false;
     WhenModal<CReportOptionDlg>([](CReportOptionDlg *options) { options->reject(); }, &ran);
     dialog.exec();
     EXPECT_TRUE(ran);
-    EXPECT_EQ(QDir(ReportFolder()).entryList({QStringLiteral("*.htm")}), before);
+    EXPECT_FALSE(QFileInfo::exists(UserReportFolder()));
+    EXPECT_TRUE(QDir(ReportFolder()).entryList({QStringLiteral("*.htm")}).isEmpty());
 }
 
 // The window prints with the report's margins; the user's own page setup
@@ -242,9 +263,12 @@ TEST_F(ReportWindows, ThePictureCheckAndTheMailedFilesFollowTheReport)
             if (arguments[i] == QLatin1String("--attach"))
                 attached << arguments[i + 1];
         ASSERT_EQ(attached.size(), row.mailed) << qPrintable(arguments.join(QLatin1Char(' ')));
-        EXPECT_EQ(attached.front(), folder + QLatin1Char('/') + fileName) << "the report comes first";
+        const QString pictureFolder = PictureFolderOf(folder + QLatin1Char('/') + fileName);
+        // The report comes first: the handout as a copy among its pictures.
+        EXPECT_EQ(attached.front(), (row.handout ? pictureFolder : folder) + QLatin1Char('/') + fileName);
+        EXPECT_EQ(Contents(attached.front()), Contents(folder + QLatin1Char('/') + fileName));
         for (qsizetype i = 1; i < attached.size(); ++i)
-            EXPECT_EQ(attached[i], folder + QLatin1Char('/') + row.pictures[i - 1]) << "pictures in list order";
+            EXPECT_EQ(attached[i], pictureFolder + QLatin1Char('/') + row.pictures[i - 1]) << "pictures in list order";
         EXPECT_FALSE(arguments.contains(QStringLiteral("--subject"))) << "no subject, no recipient";
         EXPECT_TRUE(window.isEnabled()) << "the window takes input again";
     }
@@ -280,11 +304,33 @@ TEST_F(ReportWindows, SaveAsAndSaveAsPdfWriteWhereTheDealerChooses)
     const QString saved = dir.filePath(QStringLiteral("saved/handout.htm"));
     QDir().mkpath(QFileInfo(saved).absolutePath());
 
+    // The dealer's own files beside the saved report stay as they are; the
+    // pictures go into the saved report's own folder, and it refers to them there.
+    const QString own = WriteFile(dir.filePath(QStringLiteral("saved/1.jpg")), "the dealer's own picture");
+    WriteFile(page, ReportFileBytes(QStringLiteral("<img src=\"Customer%20Handout_files/1.jpg\"/><p>1.jpg</p>")));
     answer = saved;
     window.findChild<QPushButton *>(QStringLiteral("saveAs"))->click();
-    EXPECT_EQ(Contents(saved), Contents(page));
+    EXPECT_TRUE(prompt.texts.isEmpty()) << qPrintable(prompt.texts.join(QLatin1Char('|')));
+    EXPECT_EQ(Contents(saved), ReportFileBytes(QStringLiteral("<img src=\"handout_files/1.jpg\"/><p>1.jpg</p>")));
     for (const QString &picture : HandoutPictureNames(true))
-        EXPECT_TRUE(QFile::exists(QFileInfo(saved).absolutePath() + QLatin1Char('/') + picture)) << qPrintable(picture);
+        EXPECT_EQ(Contents(dir.filePath(QStringLiteral("saved/handout_files/")) + picture),
+                  Contents(ReportFolder() + QLatin1Char('/') + picture))
+            << qPrintable(picture);
+    EXPECT_EQ(Contents(own), QByteArray("the dealer's own picture"));
+
+    // A picture folder of that name holding a file of the dealer's: told,
+    // and nothing is replaced or written.
+    const QString other = dir.filePath(QStringLiteral("saved/other.htm"));
+    const QString theirs = WriteFile(dir.filePath(QStringLiteral("saved/other_files/Display.jpg")), "the dealer's");
+    answer = other;
+    window.findChild<QPushButton *>(QStringLiteral("saveAs"))->click();
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_TRUE(prompt.texts.front().contains(QStringLiteral("other_files"))) << qPrintable(prompt.texts.front());
+    EXPECT_FALSE(QFileInfo::exists(other));
+    EXPECT_EQ(Contents(theirs), QByteArray("the dealer's"));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("saved/other_files"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("Display.jpg")});
+    prompt.texts.clear();
 
     answer = dir.filePath(QStringLiteral("saved/handout.pdf"));
     window.findChild<QPushButton *>(QStringLiteral("saveAsPdf"))->click();

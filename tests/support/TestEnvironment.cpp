@@ -17,6 +17,7 @@ ScopedConfig::ScopedConfig()
     , m_oldHome(qgetenv("XDG_CONFIG_HOME"))
     , m_oldData(qgetenv("XDG_DATA_HOME"))
     , m_oldRuntime(qgetenv("XDG_RUNTIME_DIR"))
+    , m_oldCache(qgetenv("XDG_CACHE_HOME"))
 {
     QDir(m_root.path()).mkpath(QStringLiteral("machine"));
     QDir(m_root.path()).mkpath(QStringLiteral("user"));
@@ -27,6 +28,7 @@ ScopedConfig::ScopedConfig()
     qputenv("XDG_CONFIG_HOME", (m_root.path() + QStringLiteral("/user")).toUtf8());
     qputenv("XDG_DATA_HOME", DataHome().toUtf8());
     qputenv("XDG_RUNTIME_DIR", RuntimeHome().toUtf8());
+    qputenv("XDG_CACHE_HOME", CacheHome().toUtf8());
 }
 
 ScopedConfig::~ScopedConfig()
@@ -34,6 +36,10 @@ ScopedConfig::~ScopedConfig()
     qputenv("XDG_CONFIG_DIRS", m_oldDirs);
     qputenv("XDG_CONFIG_HOME", m_oldHome);
     qputenv("XDG_DATA_HOME", m_oldData);
+    if (m_oldCache.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", m_oldCache);
     if (m_oldRuntime.isNull())
         qunsetenv("XDG_RUNTIME_DIR");
     else

@@ -24,9 +24,11 @@ inline void PrintTo(const QString &text, std::ostream *out)
 }
 
 // Points XDG_CONFIG_DIRS, XDG_CONFIG_HOME, XDG_DATA_HOME (backups, kept
-// transfer traces) and XDG_RUNTIME_DIR (the objects the copies of the program
-// share) at fresh temporary folders for the life of the object; all start
-// empty, and whatever the test made in them goes with them.
+// transfer traces), XDG_CACHE_HOME (the reports the desktop program shows)
+// and XDG_RUNTIME_DIR (the objects the copies of the program share) at fresh
+// temporary folders for the life of the object; all start empty (the cache
+// folder is made when first written), and whatever the test made in them goes
+// with them.
 class ScopedConfig
 {
 public:
@@ -38,6 +40,7 @@ public:
     QString Root() const { return m_root.path(); }
     QString DataHome() const { return m_root.path() + QStringLiteral("/data"); }
     QString RuntimeHome() const { return m_root.path() + QStringLiteral("/runtime"); }
+    QString CacheHome() const { return m_root.path() + QStringLiteral("/cache"); }
 
     void WriteMachine(const QString &key, const QVariant &value);
     void WriteUser(const QString &key, const QVariant &value);
@@ -51,6 +54,7 @@ private:
     QByteArray m_oldHome;
     QByteArray m_oldData;
     QByteArray m_oldRuntime;
+    QByteArray m_oldCache;
 };
 
 // A scope of its own for the shared objects of a test ("tarncps-test-<tag>-<n>"),
