@@ -39,7 +39,9 @@ int UsageError(const QString &text);
 // through Escaped first.
 void PrintError(const QString &text);
 // Parses one command's options (those added to the parser beforehand);
-// exactly `files` positional arguments. Reports wrong usage itself.
+// exactly `files` positional arguments, or at least one with kManyFiles.
+// Reports wrong usage itself.
+inline constexpr int kManyFiles = -1;
 bool ParseArguments(QCommandLineParser &parser, const QString &command, const QStringList &arguments, int files);
 // The user's language and the installation, as every command that opens a
 // profile needs them; false after the message when the installation fails.

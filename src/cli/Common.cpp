@@ -1,6 +1,7 @@
 // What the commands share: reporting, argument parsing, reading inputs and
 // writing outputs.
 
+#include "cli/Batch.h"
 #include "cli/Commands.h"
 #include "cli/Terminal.h"
 #include "codeplug/VirtualCP.h"
@@ -24,6 +25,8 @@ namespace Cli {
 
 void PrintError(const QString &text)
 {
+    if (CollectMessage(text))
+        return;
     std::fprintf(stderr, "%s\n", qPrintable(PrintableMessage(text)));
 }
 
@@ -37,6 +40,12 @@ bool ParseArguments(QCommandLineParser &parser, const QString &command, const QS
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     if (!parser.parse(QStringList{command} + arguments)) {
         UsageError(parser.errorText());
+        return false;
+    }
+    if (files == kManyFiles) {
+        if (!parser.positionalArguments().isEmpty())
+            return true;
+        UsageError(QStringLiteral("%1: expected at least one file argument; see tarncps-cli --help").arg(command));
         return false;
     }
     if (parser.positionalArguments().size() != files) {

@@ -1,5 +1,6 @@
 // decode, encode, validate: profile files without windows.
 
+#include "cli/Batch.h"
 #include "cli/Commands.h"
 #include "model/ProfileFile.h"
 #include "settings/Installation.h"
@@ -66,9 +67,22 @@ int RunEncode(const QStringList &arguments)
 int RunValidate(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    if (!ParseArguments(parser, QStringLiteral("validate"), arguments, 1))
+    if (!ParseArguments(parser, QStringLiteral("validate"), arguments, kManyFiles))
         return Usage;
-    const QString path = parser.positionalArguments().front();
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        if (!LoadLanguageAndInstallation())
+            return Failed;
+        return RunBatch(files, {}, [&](int i) {
+            QString problem;
+            if (!CheckInputPath(files[i], &problem)) {
+                PrintError(problem);
+                return false;
+            }
+            return CheckBeforeOpening(files[i]);
+        });
+    }
+    const QString path = files.front();
     QString problem;
     if (!CheckInputPath(path, &problem))
         return Refuse(problem);

@@ -2,6 +2,7 @@
 // as the desktop program writes it, for scripts that make reports of many
 // profiles.
 
+#include "cli/Batch.h"
 #include "cli/Commands.h"
 #include "model/ProfileDocument.h"
 #include "model/ProfileQueries.h"
@@ -32,6 +33,35 @@ QString MenuText(int id)
     return text;
 }
 
+// One profile's report written to `out`: a PDF when it ends in .pdf, else
+// HTML with the handout's pictures in a folder of their own beside it.
+bool WriteOneReport(const QString &path, const QString &out, ReportKind kind, const DealerTexts &dealer)
+{
+    const bool pdf = out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+    CProfileDocument document(AppPrompt());
+    if (!OpenProfile(document, path))
+        return false;
+    const std::optional<QString> html = MakeReportText(kind, document.Root(), dealer, AppPrompt());
+    if (!html)
+        return false;
+    QString problem;
+    if (pdf) {
+        // The PDF carries the pictures; they are taken from the installation.
+        if (WriteReportPdf(*html, ReportFolder(), out, &problem))
+            return true;
+        PrintError(problem);
+        return false;
+    }
+    // The handout's pictures go into a folder of the report's own beside it.
+    std::optional<ReportPictures> pictures;
+    if (kind == ReportKind::Handout)
+        pictures = ReportPictures{ReportFolder(), IsDisplayModel(document.Root()), false};
+    if (WriteReport(out, *html, pictures, &problem))
+        return true;
+    PrintError(QStringLiteral("report: ") + problem);
+    return false;
+}
+
 int RunReport(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -39,21 +69,31 @@ int RunReport(const QStringList &arguments)
     const QCommandLineOption detailed(QStringLiteral("detailed"), QStringLiteral("Make the detailed report."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("The report file to write."), QStringLiteral("OUT"));
+    const QCommandLineOption outputDir(QStringLiteral("output-dir"),
+                                       QStringLiteral("Write each FILE's report as DIR/NAME.htm."), QStringLiteral("DIR"));
+    const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("With --output-dir: DIR/NAME.pdf."));
     const QCommandLineOption language(QStringLiteral("language"),
                                       QStringLiteral("The report's language (default: the user's)."), QStringLiteral("NAME"));
-    parser.addOptions({handout, detailed, output, language});
-    if (!ParseArguments(parser, QStringLiteral("report"), arguments, 1))
+    parser.addOptions({handout, detailed, output, outputDir, pdfOption, language});
+    if (!ParseArguments(parser, QStringLiteral("report"), arguments, kManyFiles))
         return Usage;
     if (parser.isSet(handout) == parser.isSet(detailed))
         return UsageError(QStringLiteral("report: give exactly one of --handout and --detailed"));
-    if (!parser.isSet(output))
+    const QStringList files = parser.positionalArguments();
+    const bool batch = parser.isSet(outputDir);
+    if (batch && parser.isSet(output))
+        return UsageError(QStringLiteral("report: give -o OUT or --output-dir DIR, not both"));
+    if (!batch && !parser.isSet(output))
         return UsageError(QStringLiteral("report: -o OUT is required"));
-    const QString out = parser.value(output);
-    const bool pdf = out.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
-    const QString path = parser.positionalArguments().front();
+    if (!batch && files.size() != 1)
+        return UsageError(QStringLiteral("report: several files take --output-dir DIR; see tarncps-cli --help"));
+    if (!batch && parser.isSet(pdfOption))
+        return UsageError(QStringLiteral("report: --pdf goes with --output-dir; with -o, name OUT *.pdf"));
     QString problem;
-    if (!CheckInputPath(path, &problem) || !CheckOutputPath(out, {path}, &problem))
-        return Refuse(problem);
+    if (!batch) {
+        if (!CheckInputPath(files.front(), &problem) || !CheckOutputPath(parser.value(output), files, &problem))
+            return Refuse(problem);
+    }
 
     if (parser.isSet(language)) {
         if (!UseLanguage(parser.value(language)))
@@ -76,26 +116,23 @@ int RunReport(const QStringList &arguments)
                                          "enter them in the desktop program under %2 > %3")
                               .arg(reportLanguage, MenuText(Msg::MenuEdit), MenuText(Msg::MenuDealerInfo)));
     }
+    if (!batch)
+        return WriteOneReport(files.front(), parser.value(output), kind, dealer) ? Success : Failed;
 
-    CProfileDocument document(AppPrompt());
-    if (!OpenProfile(document, path))
+    const QString folder = parser.value(outputDir);
+    if (!PrepareOutputFolder(folder))
         return Failed;
-    const std::optional<QString> html = MakeReportText(kind, document.Root(), dealer, AppPrompt());
-    if (!html)
-        return Failed;
-    if (pdf) {
-        // The PDF carries the pictures; they are taken from the installation.
-        if (!WriteReportPdf(*html, ReportFolder(), out, &problem))
-            return Refuse(problem);
-        return Success;
-    }
-    // The handout's pictures go into a folder of the report's own beside it.
-    std::optional<ReportPictures> pictures;
-    if (kind == ReportKind::Handout)
-        pictures = ReportPictures{ReportFolder(), IsDisplayModel(document.Root()), false};
-    if (!WriteReport(out, *html, pictures, &problem))
-        return Refuse(QStringLiteral("report: ") + problem);
-    return Success;
+    QStringList outputs;
+    for (const QString &file : files)
+        outputs << OutputFor(folder, file, parser.isSet(pdfOption) ? QStringLiteral("pdf") : QStringLiteral("htm"));
+    return RunBatch(files, outputs, [&](int i) {
+        QString refused;
+        if (!CheckInputPath(files[i], &refused)) {
+            PrintError(refused);
+            return false;
+        }
+        return WriteOneReport(files[i], outputs[i], kind, dealer);
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "model/RadioDataModel.h"
 #include "model/ModelCode.h"
 #include "model/ProfileContext.h"
+#include "model/ProfileRules.h"
 #include "model/ScriptNode.h"
 #include "settings/AppContext.h"
 #include "settings/ConfigStore.h"
@@ -18,11 +19,6 @@ const xmlChar *X(const char *s)
 {
     return reinterpret_cast<const xmlChar *>(s);
 }
-
-struct SchemaDeleter
-{
-    void operator()(xmlSchema *schema) const { xmlSchemaFree(schema); }
-};
 
 // The first error the schema library reports, with the node it concerns.
 struct FirstError
@@ -128,6 +124,7 @@ void GiveModelItsBandLetter(xmlDoc *doc)
 
 CRadioDataModel::CRadioDataModel(CUserPrompt *prompt)
     : m_context(std::make_shared<CProfileContext>(prompt ? *prompt : AppPrompt()))
+    , m_rules(CProfileRules::Shared())
 {
 }
 
@@ -155,7 +152,9 @@ QString CRadioDataModel::OperationText() const
 
 bool CRadioDataModel::Initialize()
 {
-    if (!m_context->Script().Initialize())
+    if (m_rules && m_rules->HasScript())
+        m_context->Script().StartOnFirstUse(m_rules->ScriptText(), m_rules->ScriptPath());
+    else if (!m_context->Script().Initialize())
         return false;
     m_initialized = true;
     m_auxiliary = Xml::ParseText(QStringLiteral("<root xmlns=\"%1\"/>").arg(QLatin1String(kProfileNamespace)));
@@ -170,29 +169,9 @@ bool CRadioDataModel::LoadProfile(const QString &textOrPath, bool isPath)
         if (!m_initialized && !Initialize())
             return false;
 
-        QString schemaText;
-        const QString schemaPath = GetInstallPath() + QStringLiteral("/profiletemplate/DataProfile.xsd");
-        if (!LoadTextFile(schemaPath, schemaText) || schemaText.isEmpty()) {
-            Prompt().Tell(Msg::ReinstallCps);
+        std::shared_ptr<const CProfileRules> rules = m_rules ? m_rules : CProfileRules::LoadSchema(Prompt());
+        if (!rules)
             return false;
-        }
-        // The compiler only drops comments and blank text from the document
-        // it reads, so the same document answers the declaration lookups.
-        XmlParseError schemaError;
-        XmlDocPtr schemaDocument = Xml::ParseText(schemaText, &schemaError);
-        if (!schemaDocument)
-            throw CTarnCPSException::FromComponent(136, schemaError.reason, QStringLiteral("line %1").arg(schemaError.line),
-                                                   schemaPath, "CRadioDataModel::LoadProfile", __LINE__);
-        FirstError compileError;
-        std::unique_ptr<xmlSchemaParserCtxt, void (*)(xmlSchemaParserCtxt *)> parser(
-            xmlSchemaNewDocParserCtxt(schemaDocument.get()), xmlSchemaFreeParserCtxt);
-        if (!parser)
-            TARN_RAISE(134, QStringLiteral("create Msxml2.XMLSchemaCache.4.0 failed"), "CRadioDataModel::LoadProfile");
-        xmlSchemaSetParserStructuredErrors(parser.get(), RecordFirstError, &compileError);
-        std::unique_ptr<xmlSchema, SchemaDeleter> schema(xmlSchemaParse(parser.get()));
-        if (!schema)
-            throw CTarnCPSException::FromComponent(136, compileError.message, QStringLiteral("line %1").arg(compileError.line),
-                                                   schemaPath, "CRadioDataModel::LoadProfile", __LINE__);
 
         bool readable = false;
         OperationState state = ReadOperationDoc(textOrPath, isPath, &readable);
@@ -215,7 +194,7 @@ bool CRadioDataModel::LoadProfile(const QString &textOrPath, bool isPath)
         if (!profile)
             RaiseLoadingError(textOrPath, isPath, parseError.reason, parseError.line, parseError.column,
                               parseError.sourceText, __LINE__);
-        std::unique_ptr<xmlSchemaValidCtxt, void (*)(xmlSchemaValidCtxt *)> validator(xmlSchemaNewValidCtxt(schema.get()),
+        std::unique_ptr<xmlSchemaValidCtxt, void (*)(xmlSchemaValidCtxt *)> validator(xmlSchemaNewValidCtxt(rules->Schema()),
                                                                                       xmlSchemaFreeValidCtxt);
         if (!validator)
             TARN_RAISE(134, QStringLiteral("create Msxml2.XMLSchemaCache.4.0 failed"), "CRadioDataModel::LoadProfile");
@@ -229,7 +208,7 @@ bool CRadioDataModel::LoadProfile(const QString &textOrPath, bool isPath)
         }
 
         Adopt(state);
-        m_context->Schema().SetSchemaDocument(std::move(schemaDocument));
+        m_context->Schema().SetSchemaDocument(rules->SchemaDocument());
         m_context->SetDocument(std::move(profile));
         m_root = CDataItem(xmlDocGetRootElement(m_context->Document()), m_context);
         return true;

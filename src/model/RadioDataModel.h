@@ -16,6 +16,7 @@
 #include <vector>
 
 class CProfileContext;
+class CProfileRules;
 class CUserPrompt;
 
 // The whole of a loaded profile as it stands, to be put back later: its text
@@ -37,7 +38,8 @@ public:
     CRadioDataModel &operator=(const CRadioDataModel &) = delete;
 
     // Starts the rule script and makes the auxiliary document. False when the
-    // rule script is missing or empty; raises 137 when the engine fails.
+    // rule script is missing or empty; raises 137 when the engine fails. With
+    // shared rules (CSharedProfileRules) the script starts when first asked.
     bool Initialize();
 
     // Loads a profile from a file (isPath) or from its text. True when it was
@@ -92,6 +94,9 @@ private:
     static void Discard(OperationState &state);
 
     std::shared_ptr<CProfileContext> m_context;
+    // The schema and rule script shared by a run over many profiles; empty
+    // when this model reads its own at each load.
+    std::shared_ptr<const CProfileRules> m_rules;
     CDataItem m_root;
     XmlDocPtr m_auxiliary;
     XmlDocPtr m_operation;

@@ -6,6 +6,7 @@
 #include "settings/TextFile.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 namespace {
 
@@ -46,6 +47,8 @@ CScriptHost::~CScriptHost()
 
 void CScriptHost::Shutdown()
 {
+    m_pendingText.clear();
+    m_pendingPath.clear();
     m_guardedCall = QJSValue();
     m_watchdog.reset();
     m_engine.reset();
@@ -77,6 +80,36 @@ bool CScriptHost::Initialize()
 
 bool CScriptHost::InitializeFromFile(const QString &path)
 {
+    QString text;
+    if (!LoadTextFile(path, text)) {
+        m_prompt.Tell(Msg::ReinstallCps);
+        return false;
+    }
+    return InitializeFromText(text, path);
+}
+
+void CScriptHost::StartOnFirstUse(const QString &text, const QString &path)
+{
+    m_pendingText = text;
+    m_pendingPath = path;
+}
+
+void CScriptHost::StartIfPending()
+{
+    if (m_pendingPath.isEmpty())
+        return;
+    const QString text = std::exchange(m_pendingText, QString());
+    const QString path = std::exchange(m_pendingPath, QString());
+    if (!InitializeFromText(text, path))
+        TARN_RAISE(137, QStringLiteral("the rule script could not be started"), kOperation);
+}
+
+bool CScriptHost::InitializeFromText(const QString &text, const QString &path)
+{
+    if (text.isEmpty()) {
+        m_prompt.Tell(Msg::ReinstallCps);
+        return false;
+    }
     if (!m_engine) {
         m_engine = std::make_unique<QJSEngine>();
         if (!m_engine->globalObject().isObject())
@@ -85,12 +118,6 @@ bool CScriptHost::InitializeFromFile(const QString &path)
         m_guardedCall = m_engine->evaluate(kGuardedCall);
         if (!m_guardedCall.isCallable())
             TARN_RAISE(137, QStringLiteral("creating the script engine failed"), kOperation);
-    }
-
-    QString text;
-    if (!LoadTextFile(path, text) || text.isEmpty()) {
-        m_prompt.Tell(Msg::ReinstallCps);
-        return false;
     }
 
     // Running the global code both compiles the script and starts it: a syntax
@@ -117,6 +144,7 @@ bool CScriptHost::InitializeFromFile(const QString &path)
 QJSValue CScriptHost::InvokeScriptFunction(const QString &name, const QJSValueList &arguments, bool *ok)
 {
     *ok = false;
+    StartIfPending();
     if (!m_engine)
         return QJSValue();
     // A name the script does not define reads as undefined: the call fails
@@ -151,6 +179,7 @@ QJSValue CScriptHost::InvokeScriptFunction(const QString &name, const QJSValueLi
 
 QJSValue CScriptHost::MakeRef(const QJSValue &value)
 {
+    StartIfPending();
     QJSValue ref = m_engine->newObject();
     ref.setProperty(QStringLiteral("value"), value);
     return ref;

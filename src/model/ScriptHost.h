@@ -40,14 +40,26 @@ public:
     // empty; error 137 "Fatal error: 101." when the engine fails at a step.
     bool Initialize();
     bool InitializeFromFile(const QString &path);
-    bool IsInitialized() const { return m_initialized; }
+    // Runs a script's text read already (path names it in messages); false
+    // after message 315 when the text is empty.
+    bool InitializeFromText(const QString &text, const QString &path);
+    // Takes a script known to start (one run of many profiles started it
+    // once) and starts it in this host's engine only when a rule is first
+    // asked or a script object is made: a profile that is only read and
+    // checked never pays for an engine.
+    void StartOnFirstUse(const QString &text, const QString &path);
+    bool IsInitialized() const { return m_initialized || !m_pendingPath.isEmpty(); }
 
     // Calls a global function of the script. ok is false when the script does
     // not define the name as a function (no message), or when the call threw
     // or overran the call bound (after the script-error message).
     QJSValue InvokeScriptFunction(const QString &name, const QJSValueList &arguments, bool *ok);
 
-    QJSEngine *Engine() { return m_engine.get(); }
+    QJSEngine *Engine()
+    {
+        StartIfPending();
+        return m_engine.get();
+    }
     // Stops the engine and drops every script object.
     void Shutdown();
 
@@ -67,6 +79,7 @@ public:
     static QString ScriptErrorText(const QJSValue &error);
 
 private:
+    void StartIfPending();
     void ReportScriptError(const QJSValue &error);
     void ReportOverrun(const QString &what);
 
@@ -77,5 +90,7 @@ private:
     // (function, arguments) -> {threw, value}: catches whatever a call throws.
     QJSValue m_guardedCall;
     bool m_initialized = false;
+    QString m_pendingText;
+    QString m_pendingPath;
     static inline std::atomic<int> s_callBoundMs{kDefaultCallBoundMs};
 };

@@ -166,7 +166,7 @@ TEST_F(CliTest, WrongUsageExitsWithTwo)
         {},
         {QStringLiteral("frobnicate")},
         {QStringLiteral("validate")},
-        {QStringLiteral("validate"), QStringLiteral("a"), QStringLiteral("b")},
+        {QStringLiteral("validate"), QStringLiteral("--output-dir"), QStringLiteral("a"), QStringLiteral("b")},
         {QStringLiteral("encode"), Fixture()},
         {QStringLiteral("decode"), QStringLiteral("--no-such-option"), Fixture()},
     };
