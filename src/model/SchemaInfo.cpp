@@ -67,6 +67,32 @@ bool IsBuiltInType(xmlNode *where, const QString &qualified)
     return ns && ns->href && qstrcmp(reinterpret_cast<const char *>(ns->href), kXsdNamespace) == 0;
 }
 
+// The answers depend on the schema document alone, which nobody changes once
+// it is compiled. Models that share one document (many profiles checked in
+// one run) share the answers too, so that each new profile does not search
+// the schema again. One document at a time: the first asked while no other
+// is alive.
+struct SharedAnswers
+{
+    std::weak_ptr<xmlDoc> schema;
+    QHash<QString, QHash<QString, QString>> hooks;
+    QHash<QString, QString> types;
+};
+
+SharedAnswers *AnswersFor(const XmlDocPtr &schema)
+{
+    static SharedAnswers answers;
+    if (!schema)
+        return nullptr;
+    const XmlDocPtr current = answers.schema.lock();
+    if (current == schema)
+        return &answers;
+    if (current)
+        return nullptr;
+    answers = SharedAnswers{schema, {}, {}};
+    return &answers;
+}
+
 } // namespace
 
 void CSchemaInfo::SetSchemaDocument(XmlDocPtr schema)
@@ -158,8 +184,15 @@ bool CSchemaInfo::GetHook(const QString &element, const QString &attribute, cons
     const QString key = attribute.isEmpty() ? element : element + QLatin1Char('@') + attribute;
     auto cached = m_hooks.find(key);
     if (cached == m_hooks.end()) {
-        xmlNode *declaration = attribute.isEmpty() ? ElementDeclaration(element) : AttributeDeclaration(element, attribute);
-        cached = m_hooks.insert(key, ReadHooks(declaration));
+        SharedAnswers *shared = AnswersFor(m_schema);
+        if (shared && shared->hooks.contains(key)) {
+            cached = m_hooks.insert(key, shared->hooks.value(key));
+        } else {
+            xmlNode *declaration = attribute.isEmpty() ? ElementDeclaration(element) : AttributeDeclaration(element, attribute);
+            cached = m_hooks.insert(key, ReadHooks(declaration));
+            if (shared)
+                shared->hooks.insert(key, *cached);
+        }
     }
     auto hook = cached->find(kind);
     if (hook == cached->end() || hook->isEmpty())
@@ -175,7 +208,17 @@ QString CSchemaInfo::AttributeBaseType(const QString &element, const QString &at
     if (cached != m_types.constEnd())
         return *cached;
 
+    SharedAnswers *shared = AnswersFor(m_schema);
+    if (shared) {
+        const auto known = shared->types.constFind(key);
+        if (known != shared->types.constEnd()) {
+            m_types.insert(key, *known);
+            return *known;
+        }
+    }
     const QString result = ResolveBuiltInType(AttributeDeclaration(element, attribute), 0);
     m_types.insert(key, result);
+    if (shared)
+        shared->types.insert(key, result);
     return result;
 }

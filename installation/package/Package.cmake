@@ -1,0 +1,39 @@
+# The Debian package: `cpack -G DEB` in the build folder makes
+# tarncps_<version>_amd64.deb. Everything goes where a system-wide install
+# puts it (prefix /usr, the machine configuration in /etc/xdg, kept as a
+# configuration file on upgrade). The MIME, desktop and icon databases and
+# udev's rules are refreshed by the file triggers of shared-mime-info,
+# desktop-file-utils, the icon themes and udev, which watch the folders our
+# files go to; the package needs no scripts of its own.
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "tarncps")
+set(CPACK_PACKAGE_VENDOR "Velmora")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_CONTACT "Velmora <support@velmora.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dealer programming software for ZR4400 and ZR4480 radios")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "dealer programming software for ZR4400 and ZR4480 radios\n"
+    "The dealer's programming application for the ZR4400 and ZR4480 family of\n"
+    "handheld two-way business radios and their repeater model: profiles\n"
+    "edited in forms, radios read and written over the USB programming cable,\n"
+    "reports for dealer and customer. Includes the command-line tool\n"
+    "tarncps-cli and the radio simulator tarncps-radiosim.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "hamradio")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.velmora.com/tarncps")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's platform plugin for X is a plugin: no binary links it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_STRIP_FILES ON)
+# Installed with the prefix /usr into the package's folder, so that the
+# machine configuration lands in /etc/xdg and names /usr/share/tarncps.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_INSTALL_PREFIX "/usr")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/conffiles")
+set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/package")
+include(CPack)
