@@ -12,13 +12,12 @@ set(CPACK_PACKAGE_VENDOR "Velmora")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "Velmora <support@velmora.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dealer programming software for ZR4400 and ZR4480 radios")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "dealer programming software for ZR4400 and ZR4480 radios\n"
-    "The dealer's programming application for the ZR4400 and ZR4480 family of\n"
-    "handheld two-way business radios and their repeater model: profiles\n"
-    "edited in forms, radios read and written over the USB programming cable,\n"
-    "reports for dealer and customer. Includes the command-line tool\n"
-    "tarncps-cli and the radio simulator tarncps-radiosim.")
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+       "The dealer's programming application for the ZR4400 and ZR4480 family of\n"
+       "handheld two-way business radios and their repeater model: profiles\n"
+       "edited in forms, radios read and written over the USB programming cable,\n"
+       "reports for dealer and customer. Includes the command-line tool\n"
+       "tarncps-cli and the radio simulator tarncps-radiosim.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "hamradio")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
@@ -29,7 +28,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_STRIP_FILES ON)
 # Installed with the prefix /usr into the package's folder, so that the
-# machine configuration lands in /etc/xdg and names /usr/share/tarncps.
+# machine configuration lands in /etc and names /usr/share/tarncps. A
+# configuration file's name may hold no blank, so the file is
+# /etc/tarncps/machine.conf and the name the program reads,
+# /etc/xdg/Velmora/Tarn QX Dealer Asia CPS.conf, links to it.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_INSTALL_PREFIX "/usr")

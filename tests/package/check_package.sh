@@ -13,7 +13,7 @@ status=0
 
 if command -v lintian >/dev/null 2>&1; then
     # Run as root lintian refuses to work; it only reads the package.
-    report=$(lintian --allow-root --no-tag-display-limit "$deb" 2>&1)
+    report=$(lintian --allow-root --tag-display-limit 0 "$deb" 2>&1)
     echo "$report"
     echo "$report" | grep -q '^E: ' && fail "lintian reports errors"
 else
@@ -25,9 +25,9 @@ trap 'rm -rf "$root"' EXIT INT TERM
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
 touch "$root/var/lib/dpkg/status" "$root/var/lib/dpkg/available"
 # The root holds no other package: its dependencies are the host's.
-dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" >/dev/null || fail "dpkg -i"
+out=$(dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" 2>&1) || fail "dpkg -i: $out"
 
-conf="$root/etc/xdg/Velmora/Tarn QX Dealer Asia CPS.conf"
+conf="$root/etc/tarncps/machine.conf"
 for file in usr/bin/tarncps usr/bin/tarncps-cli usr/bin/tarncps-radiosim \
             usr/share/tarncps/profiletemplate/DataProfile.xsd usr/share/tarncps/languages/tarncps_de.qm \
             usr/share/applications/tarncps.desktop usr/share/mime/packages/tarncps-profile.xml \
@@ -37,8 +37,10 @@ for file in usr/bin/tarncps usr/bin/tarncps-cli usr/bin/tarncps-radiosim \
     [ -e "$root/$file" ] || fail "$file is not installed"
 done
 [ -f "$conf" ] || fail "the machine configuration is not installed"
+[ "$(readlink "$root/etc/xdg/Velmora/Tarn QX Dealer Asia CPS.conf")" = ../../tarncps/machine.conf ] ||
+    fail "the name the program reads does not lead to the machine configuration"
 grep -q '^InstallPath="/usr/share/tarncps"' "$conf" || fail "InstallPath does not name /usr/share/tarncps"
-grep -qx '/etc/xdg/Velmora/Tarn QX Dealer Asia CPS.conf' "$root/var/lib/dpkg/info/tarncps.conffiles" ||
+grep -qx '/etc/tarncps/machine.conf' "$root/var/lib/dpkg/info/tarncps.conffiles" ||
     fail "the machine configuration is no configuration file of the package"
 
 "$root/usr/bin/tarncps-cli" --version | grep -q '^tarncps-cli ' || fail "tarncps-cli --version"
@@ -53,7 +55,7 @@ XDG_CONFIG_DIRS="$config/machine" XDG_CONFIG_HOME="$config/user" \
 rm -rf "$config"
 MANPATH="$root/usr/share/man" man -P cat tarncps-cli 2>/dev/null | grep -q 'tarncps-cli' || fail "man tarncps-cli"
 
-dpkg --root="$root" --force-script-chrootless --purge tarncps >/dev/null || fail "dpkg --purge"
+out=$(dpkg --root="$root" --force-script-chrootless --purge tarncps 2>&1) || fail "dpkg --purge: $out"
 left=$(cd "$root" && find . ! -type d ! -path './var/lib/dpkg/*')
 [ -z "$left" ] || fail "left after the purge: $left"
 dirs=$(cd "$root" && find . -mindepth 1 -type d ! -path './var' ! -path './var/lib' ! -path './var/lib/dpkg*')
