@@ -100,9 +100,22 @@ xmlNode *NewElement(xmlDoc *doc, xmlNode *parent, const QString &name)
     return element;
 }
 
-bool HasEntryNamed(xmlDoc *doc, xmlNode *parent, const QString &name)
+// Whether a list of migration entries already names a field. Asked for
+// every entry of every version, so it walks the list instead of starting an
+// XPath search each time.
+bool HasEntryNamed(xmlNode *parent, const QString &name)
 {
-    return Xml::SelectSingle(doc, QStringLiteral("dfns:*[@name=%1]").arg(Xml::Literal(name)), parent) != nullptr;
+    const QByteArray wanted = name.toUtf8();
+    for (xmlNode *child = parent->children; child; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE || !child->ns || !xmlStrEqual(child->ns->href, X(kProfileNamespace)))
+            continue;
+        xmlChar *value = xmlGetNoNsProp(child, X("name"));
+        const bool same = value && xmlStrEqual(value, X(wanted.constData()));
+        xmlFree(value);
+        if (same)
+            return true;
+    }
+    return false;
 }
 
 // A profile of an earlier version of this program names no band in its
@@ -325,7 +338,7 @@ void CRadioDataModel::BuildAddedFieldList(int version, OperationState &state)
     for (xmlNode *entry : Xml::Select(rules, base + QStringLiteral("dfns:%1/dfns:*[@isExist='1']").arg(region)))
         xmlAddChild(keep, xmlDocCopyNode(entry, aux, 2));
     for (xmlNode *entry : Xml::Select(rules, base + QStringLiteral("dfns:RegionCommon/dfns:*[@isExist='1']")))
-        if (!HasEntryNamed(aux, keep, Xml::Attribute(entry, "name")))
+        if (!HasEntryNamed(keep, Xml::Attribute(entry, "name")))
             xmlAddChild(keep, xmlDocCopyNode(entry, aux, 2));
 
     // Every field some version has and this one lacks, the newest version
@@ -339,7 +352,7 @@ void CRadioDataModel::BuildAddedFieldList(int version, OperationState &state)
             const QString select = QStringLiteral("dfns:%1/dfns:*[@isExist='%2']").arg(group, exist);
             for (xmlNode *entry : Xml::Select(rules, select, versions[static_cast<size_t>(i)])) {
                 const QString name = Xml::Attribute(entry, "name");
-                if (!HasEntryNamed(aux, added, name) && !HasEntryNamed(aux, keep, name))
+                if (!HasEntryNamed(added, name) && !HasEntryNamed(keep, name))
                     xmlAddChild(added, xmlDocCopyNode(entry, aux, 2));
             }
         }

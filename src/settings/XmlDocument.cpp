@@ -100,16 +100,26 @@ std::vector<xmlNode *> Select(xmlDoc *doc, const QString &expression, xmlNode *c
     std::vector<xmlNode *> nodes;
     if (!doc)
         return nodes;
-    std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContext *)> xpath(xmlXPathNewContext(doc),
-                                                                          xmlXPathFreeContext);
-    if (!xpath)
-        TARN_RAISE(131, QStringLiteral("creating an XPath context failed"), "Xml::Select");
-    xmlXPathRegisterNs(xpath.get(), X("dfns"), X(kProfileNamespace));
+    // A new XPath context registers every XPath function anew, and opening a
+    // profile runs hundreds of selections; each thread keeps one context and
+    // points it at the document and node of each selection.
+    thread_local std::unique_ptr<xmlXPathContext, void (*)(xmlXPathContext *)> kept(nullptr, xmlXPathFreeContext);
+    if (!kept) {
+        kept.reset(xmlXPathNewContext(nullptr));
+        if (!kept || xmlXPathRegisterNs(kept.get(), X("dfns"), X(kProfileNamespace)) != 0) {
+            kept.reset();
+            TARN_RAISE(131, QStringLiteral("creating an XPath context failed"), "Xml::Select");
+        }
+    }
+    xmlXPathContext *xpath = kept.get();
+    xpath->doc = doc;
     xpath->node = context ? context : xmlDocGetRootElement(doc);
+    xpath->contextSize = -1;
+    xpath->proximityPosition = -1;
 
     const QByteArray expr = expression.toUtf8();
     std::unique_ptr<xmlXPathObject, void (*)(xmlXPathObject *)> result(
-        xmlXPathEvalExpression(X(expr.constData()), xpath.get()), xmlXPathFreeObject);
+        xmlXPathEvalExpression(X(expr.constData()), xpath), xmlXPathFreeObject);
     if (!result)
         throw CTarnCPSException::FromComponent(131, QStringLiteral("XPath expression failed"), expression,
                                                QStringLiteral("libxml2"), "Xml::Select", __LINE__);
