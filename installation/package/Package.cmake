@@ -1,10 +1,10 @@
 # The Debian package: `cpack -G DEB` in the build folder makes
 # tarncps_<version>_amd64.deb. Everything goes where a system-wide install
 # puts it (prefix /usr, the machine configuration in /etc/xdg, kept as a
-# configuration file on upgrade). The MIME, desktop and icon databases and
-# udev's rules are refreshed by the file triggers of shared-mime-info,
-# desktop-file-utils, the icon themes and udev, which watch the folders our
-# files go to; the package needs no scripts of its own.
+# configuration file on upgrade). The MIME, desktop and icon databases are
+# refreshed by the file triggers of shared-mime-info, desktop-file-utils and
+# the icon themes, which watch the folders our files go to; postinst and
+# postrm have udev read its rules again.
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "tarncps")
@@ -36,6 +36,6 @@ set(CPACK_SET_DESTDIR ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/conffiles")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/conffiles;${CMAKE_CURRENT_LIST_DIR}/postinst;${CMAKE_CURRENT_LIST_DIR}/postrm")
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/package")
 include(CPack)

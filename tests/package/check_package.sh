@@ -3,7 +3,8 @@
 # it; installed into a clean root (dpkg --root) it puts every file in place,
 # its programs answer --version, tarncps-cli validates a template with the
 # installation and configuration from the package, `man tarncps-cli` shows
-# its page; removed again (purge), nothing of it is left.
+# its page; installed again, it keeps a changed configuration file; removed
+# again (purge), nothing of it is left.
 # Usage: check_package.sh PACKAGE.deb
 set -u
 deb=$1
@@ -55,7 +56,14 @@ XDG_CONFIG_DIRS="$config/machine" XDG_CONFIG_HOME="$config/user" \
 rm -rf "$config"
 MANPATH="$root/usr/share/man" man -P cat tarncps-cli 2>/dev/null | grep -q 'tarncps-cli' || fail "man tarncps-cli"
 
-out=$(dpkg --root="$root" --force-script-chrootless --purge tarncps 2>&1) || fail "dpkg --purge: $out"
+out=$(# An upgrade (the same package again) keeps the dealer's changes to the
+# configuration file.
+echo "; changed by the dealer" >> "$conf"
+out=$(dpkg --root="$root" --force-depends --force-script-chrootless --force-confold -i "$deb" 2>&1) ||
+    fail "dpkg -i again: $out"
+grep -qx '; changed by the dealer' "$conf" || fail "the upgrade replaced the changed machine configuration"
+
+dpkg --root="$root" --force-script-chrootless --purge tarncps 2>&1) || fail "dpkg --purge: $out"
 left=$(cd "$root" && find . ! -type d ! -path './var/lib/dpkg/*')
 [ -z "$left" ] || fail "left after the purge: $left"
 dirs=$(cd "$root" && find . -mindepth 1 -type d ! -path './var' ! -path './var/lib' ! -path './var/lib/dpkg*')
