@@ -2019,5 +2019,20 @@ Möchten Sie die Datei stattdessen in %s\ speichern?</translation>
         <comment>2225</comment>
         <translation>%s ist größer, als eine Kanalliste sein darf (%d Bytes).</translation>
     </message>
+    <message>
+        <source>(empty)</source>
+        <comment>2226</comment>
+        <translation>(leer)</translation>
+    </message>
+    <message>
+        <source>Import Channels</source>
+        <comment>2227</comment>
+        <translation>Kanäle importieren</translation>
+    </message>
+    <message>
+        <source>Paste Channels</source>
+        <comment>2228</comment>
+        <translation>Kanäle einfügen</translation>
+    </message>
 </context>
 </TS>

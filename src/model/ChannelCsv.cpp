@@ -9,7 +9,6 @@
 #include "settings/StringTable.h"
 #include "settings/UserPrompt.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -124,7 +123,7 @@ public:
 
         RecordingPrompt prompt;
         m_prompt = &prompt;
-        const QString step = QCoreApplication::translate("CProfileDocument", "Import Channels");
+        const QString step = LoadString(m_first == 0 ? Msg::StepImportChannels : Msg::StepPasteChannels);
         m_document.AllOrNothing(step, prompt, [&] {
             for (const Row &row : rows)
                 Apply(row);

@@ -7,6 +7,7 @@
 #include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -94,7 +95,10 @@ QString DifferenceText(const ProfileDifference &difference)
     if (!difference.field.isEmpty())
         where += (difference.node == ProfileNode::Channel ? QStringLiteral(" ") : QStringLiteral(" / "))
                  + difference.field;
-    return where + QStringLiteral(": ") + difference.before + QStringLiteral(" → ") + difference.after;
+    const auto shown = [](const QString &text) {
+        return text.isEmpty() ? LoadString(Msg::DiffEmptyValue) : text;
+    };
+    return where + QStringLiteral(": ") + shown(difference.before) + QStringLiteral(" → ") + shown(difference.after);
 }
 
 std::vector<ProfileDifference> CompareProfiles(const CDataItem &first, const CDataItem &second)
@@ -120,8 +124,11 @@ std::vector<ProfileDifference> CompareProfiles(const CDataItem &first, const CDa
         if (number > 0)
             title += QStringLiteral(" %1").arg(number);
         if (!left || !other) {
-            out.push_back({place.node, number - 1, title, {}, left ? QStringLiteral("●") : kAbsent,
-                           other ? QStringLiteral("●") : kAbsent});
+            // A row of the frequency table on one side only: its frequency.
+            const auto first = [](const ShownForm *form) {
+                return !form ? kAbsent : form->values.empty() ? QString() : form->values.front().text;
+            };
+            out.push_back({place.node, number - 1, title, {}, first(left), first(other)});
             return;
         }
         std::map<QString, QString> values;
@@ -138,9 +145,8 @@ std::vector<ProfileDifference> CompareProfiles(const CDataItem &first, const CDa
         for (const ShownValue &value : other->values)
             if (values.count(value.attribute))
                 out.push_back({place.node, number - 1, title, FieldName(name, value), kAbsent, value.text});
-        if (left->members != other->members)
-            out.push_back({place.node, number - 1, title, LoadString(Msg::LabelScanListMembers),
-                           left->members.join(QLatin1String(", ")), other->members.join(QLatin1String(", "))});
+        // The scan list's members are the channels' Scan List field,
+        // compared with the channels.
     };
     for (const ShownForm &form : ShownForms(first)) {
         if (form.name == QLatin1String("Channel")) {
@@ -158,5 +164,10 @@ std::vector<ProfileDifference> CompareProfiles(const CDataItem &first, const CDa
     for (const auto &[key, form] : right)
         if (!seen.count(key))
             compare(nullptr, &form, key.first, key.second);
+    // In the tree's order: a row of the frequency table the second profile
+    // has in addition goes with the table's rows.
+    std::stable_sort(out.begin(), out.end(), [](const ProfileDifference &a, const ProfileDifference &b) {
+        return std::pair{int(a.node), a.position} < std::pair{int(b.node), b.position};
+    });
     return out;
 }

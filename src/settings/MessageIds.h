@@ -407,5 +407,8 @@ enum : int {
     ChannelListCannotRead = 2223,          // "%s cannot be read: %s"
     ChannelListNotRegularFile = 2224,      // "%s is not a regular file (a link, a folder or a device is no..."
     ChannelListTooLarge = 2225,            // "%s is larger than a channel list may be (%d bytes)."
+    DiffEmptyValue = 2226,                 // "(empty)"
+    StepImportChannels = 2227,             // "Import Channels"
+    StepPasteChannels = 2228,              // "Paste Channels"
 };
 } // namespace Msg

@@ -465,6 +465,9 @@ const StringEntry kEnglishStrings[] = {
     {2223, u"%s cannot be read: %s"},
     {2224, u"%s is not a regular file (a link, a folder or a device is not read)."},
     {2225, u"%s is larger than a channel list may be (%d bytes)."},
+    {2226, u"(empty)"},
+    {2227, u"Import Channels"},
+    {2228, u"Paste Channels"},
 };
 
 const std::size_t kEnglishStringCount = std::size(kEnglishStrings);
