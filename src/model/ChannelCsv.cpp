@@ -10,6 +10,7 @@
 #include "settings/UserPrompt.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -254,12 +255,16 @@ private:
     {
         const CDataItem frequencies = ChildNamed(m_document.Root(), "frequencies");
         const int count = frequencies.GetChildCount();
-        for (int position = 0; position < count; ++position) {
-            CDataItem frequency;
-            frequencies.GetChildByIndex(position, frequency);
-            if (frequency.GetAttributeValue(QStringLiteral("freq")).toUInt() == hertz)
-                return position;
+        if (m_frequencyPositions.isEmpty()) {
+            // Read once: every typed read asks the schema.
+            for (int position = count - 1; position >= 0; --position) {
+                CDataItem frequency;
+                frequencies.GetChildByIndex(position, frequency);
+                m_frequencyPositions.insert(frequency.GetAttributeValue(QStringLiteral("freq")).toUInt(), position);
+            }
         }
+        if (const auto known = m_frequencyPositions.constFind(hertz); known != m_frequencyPositions.cend())
+            return *known;
         const quint32 bandwidthClass = 2 + quint32(bandwidth.value_or(0));
         quint32 powerClass = 2 + quint32(power.value_or(0));
         if (!IsChannelFeatureOffered(m_document.Root(), ChannelFeature::Power)) {
@@ -271,6 +276,7 @@ private:
         const quint32 compander = bandwidthClass == kBandwidthSelectable25 ? kCompanderOff : kCompanderOn;
         if (!Check(m_document.AddFrequency(hertz, bandwidthClass, powerClass, compander), row, column))
             return std::nullopt;
+        m_frequencyPositions.insert(hertz, count);
         return count;
     }
 
@@ -436,6 +442,7 @@ private:
     QStringList m_headings;
     std::vector<const ChannelField *> m_fields;
     std::vector<ChannelListRefusal> m_refusals;
+    QHash<quint32, int> m_frequencyPositions; // the first entry of each frequency
 };
 
 } // namespace
