@@ -2034,5 +2034,20 @@ Möchten Sie die Datei stattdessen in %s\ speichern?</translation>
         <comment>2228</comment>
         <translation>Kanäle einfügen</translation>
     </message>
+    <message>
+        <source>&amp;Export Channels...</source>
+        <comment>2229</comment>
+        <translation>Kanäle &amp;exportieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Import Channels...</source>
+        <comment>2230</comment>
+        <translation>Kanäle i&amp;mportieren...</translation>
+    </message>
+    <message>
+        <source>Channel lists (*.csv);;All files (*)</source>
+        <comment>2231</comment>
+        <translation>Kanallisten (*.csv);;Alle Dateien (*)</translation>
+    </message>
 </context>
 </TS>

@@ -410,5 +410,8 @@ enum : int {
     DiffEmptyValue = 2226,                 // "(empty)"
     StepImportChannels = 2227,             // "Import Channels"
     StepPasteChannels = 2228,              // "Paste Channels"
+    MenuExportChannels = 2229,             // "&Export Channels..."
+    MenuImportChannels = 2230,             // "&Import Channels..."
+    ChannelListFileFilter = 2231,          // "Channel lists (*.csv);;All files (*)"
 };
 } // namespace Msg

@@ -468,6 +468,9 @@ const StringEntry kEnglishStrings[] = {
     {2226, u"(empty)"},
     {2227, u"Import Channels"},
     {2228, u"Paste Channels"},
+    {2229, u"&Export Channels..."},
+    {2230, u"&Import Channels..."},
+    {2231, u"Channel lists (*.csv);;All files (*)"},
 };
 
 const std::size_t kEnglishStringCount = std::size(kEnglishStrings);
