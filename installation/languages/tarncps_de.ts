@@ -1889,5 +1889,165 @@ Möchten Sie die Datei stattdessen in %s\ speichern?</translation>
         <comment>2106</comment>
         <translation>Für ein Headset oder ein Lautsprechermikrofon</translation>
     </message>
+    <message>
+        <source>Unknown column heading "%s".</source>
+        <comment>2200</comment>
+        <translation>Unbekannte Spaltenüberschrift "%s".</translation>
+    </message>
+    <message>
+        <source>The column "%s" appears twice.</source>
+        <comment>2201</comment>
+        <translation>Die Spalte "%s" kommt zweimal vor.</translation>
+    </message>
+    <message>
+        <source>The row has %d fields; the first line names %d columns.</source>
+        <comment>2202</comment>
+        <translation>Die Zeile hat %d Felder; die erste Zeile nennt %d Spalten.</translation>
+    </message>
+    <message>
+        <source>A quoted field is not closed.</source>
+        <comment>2203</comment>
+        <translation>Ein Feld in Anführungszeichen wird nicht geschlossen.</translation>
+    </message>
+    <message>
+        <source>A quote stands inside a field that does not begin with one.</source>
+        <comment>2204</comment>
+        <translation>Ein Anführungszeichen steht in einem Feld, das nicht mit einem beginnt.</translation>
+    </message>
+    <message>
+        <source>Text follows the closing quote of a field.</source>
+        <comment>2205</comment>
+        <translation>Nach dem schließenden Anführungszeichen eines Feldes folgt Text.</translation>
+    </message>
+    <message>
+        <source>The file is not UTF-8 text.</source>
+        <comment>2206</comment>
+        <translation>Die Datei ist kein UTF-8-Text.</translation>
+    </message>
+    <message>
+        <source>The file holds no channels.</source>
+        <comment>2207</comment>
+        <translation>Die Datei enthält keine Kanäle.</translation>
+    </message>
+    <message>
+        <source>"%s" is not a frequency in MHz (such as 151.500000).</source>
+        <comment>2208</comment>
+        <translation>"%s" ist keine Frequenz in MHz (wie 151.500000).</translation>
+    </message>
+    <message>
+        <source>"%s" is not one of: %s.</source>
+        <comment>2209</comment>
+        <translation>"%s" ist keiner dieser Werte: %s.</translation>
+    </message>
+    <message>
+        <source>"%s" is no PL/DPL code (such as 67.0 Hz, 023 or 023 Inverted).</source>
+        <comment>2210</comment>
+        <translation>"%s" ist kein PL/DPL-Code (wie 67.0 Hz, 023 oder 023 Inverted).</translation>
+    </message>
+    <message>
+        <source>This model does not offer the code "%s".</source>
+        <comment>2211</comment>
+        <translation>Dieses Modell bietet den Code "%s" nicht an.</translation>
+    </message>
+    <message>
+        <source>This model has %d channels; this row is beyond them.</source>
+        <comment>2212</comment>
+        <translation>Dieses Modell hat %d Kanäle; diese Zeile geht darüber hinaus.</translation>
+    </message>
+    <message>
+        <source>This model does not have this setting; its value must stay "%s".</source>
+        <comment>2213</comment>
+        <translation>Dieses Modell hat diese Einstellung nicht; ihr Wert muss "%s" bleiben.</translation>
+    </message>
+    <message>
+        <source>A channel working through a repeater needs a transmit frequency other than its receive frequency.</source>
+        <comment>2214</comment>
+        <translation>Ein Kanal über einen Repeater braucht eine andere Sende- als Empfangsfrequenz.</translation>
+    </message>
+    <message>
+        <source>The frequency allows only "%s" here.</source>
+        <comment>2215</comment>
+        <translation>Die Frequenz erlaubt hier nur "%s".</translation>
+    </message>
+    <message>
+        <source>A channel needs a name.</source>
+        <comment>2216</comment>
+        <translation>Ein Kanal braucht einen Namen.</translation>
+    </message>
+    <message>
+        <source>Row %d, column %d (%s): %s</source>
+        <comment>2217</comment>
+        <translation>Zeile %d, Spalte %d (%s): %s</translation>
+    </message>
+    <message>
+        <source>Row %d: %s</source>
+        <comment>2218</comment>
+        <translation>Zeile %d: %s</translation>
+    </message>
+    <message>
+        <source>At least one channel must stay enabled.</source>
+        <comment>2219</comment>
+        <translation>Mindestens ein Kanal muss freigegeben bleiben.</translation>
+    </message>
+    <message>
+        <source>%d channels imported.</source>
+        <comment>2220</comment>
+        <translation>%d Kanäle importiert.</translation>
+    </message>
+    <message>
+        <source>Nothing was imported:</source>
+        <comment>2221</comment>
+        <translation>Es wurde nichts importiert:</translation>
+    </message>
+    <message>
+        <source>The change was refused.</source>
+        <comment>2222</comment>
+        <translation>Die Änderung wurde abgelehnt.</translation>
+    </message>
+    <message>
+        <source>%s cannot be read: %s</source>
+        <comment>2223</comment>
+        <translation>%s kann nicht gelesen werden: %s</translation>
+    </message>
+    <message>
+        <source>%s is not a regular file (a link, a folder or a device is not read).</source>
+        <comment>2224</comment>
+        <translation>%s ist keine gewöhnliche Datei (eine Verknüpfung, ein Ordner oder ein Gerät wird nicht gelesen).</translation>
+    </message>
+    <message>
+        <source>%s is larger than a channel list may be (%d bytes).</source>
+        <comment>2225</comment>
+        <translation>%s ist größer, als eine Kanalliste sein darf (%d Bytes).</translation>
+    </message>
+    <message>
+        <source>(empty)</source>
+        <comment>2226</comment>
+        <translation>(leer)</translation>
+    </message>
+    <message>
+        <source>Import Channels</source>
+        <comment>2227</comment>
+        <translation>Kanäle importieren</translation>
+    </message>
+    <message>
+        <source>Paste Channels</source>
+        <comment>2228</comment>
+        <translation>Kanäle einfügen</translation>
+    </message>
+    <message>
+        <source>&amp;Export Channels...</source>
+        <comment>2229</comment>
+        <translation>Kanäle &amp;exportieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Import Channels...</source>
+        <comment>2230</comment>
+        <translation>Kanäle i&amp;mportieren...</translation>
+    </message>
+    <message>
+        <source>Channel lists (*.csv);;All files (*)</source>
+        <comment>2231</comment>
+        <translation>Kanallisten (*.csv);;Alle Dateien (*)</translation>
+    </message>
 </context>
 </TS>

@@ -37,6 +37,9 @@ enum : int {
     DeviceBackupBeforeWrite = 32831,
     DeviceVerifyAfterWrite = 32832,
     HelpDiagnosticLog = 32833,
+    // Channel plans as channel lists: File > Export Channels..., Import Channels...
+    FileExportChannels = 32834,
+    FileImportChannels = 32835,
 };
 } // namespace Cmd
 

@@ -116,6 +116,7 @@ CMainFrame::CMainFrame(QWidget *parent, const QString &cableScope)
 
     CreateMenus();
     CreateSafetyCommands();
+    CreateChannelListCommands();
     CreateToolBar();
     CreateStatusBar();
     connect(Action(Cmd::ViewToolbar), &QAction::toggled, m_toolBar, &QWidget::setVisible);

@@ -72,6 +72,8 @@ public:
     // answer cancels). For the tests.
     using PathChooser = std::function<QString(const QString &suggested)>;
     static void SetDiagnosticLogDialog(PathChooser chooser);
+    // The file dialogs of Export Channels and Import Channels (tests).
+    static void SetChannelListDialog(PathChooser chooser);
 
 signals:
     // The first profile window was shown (the menus with documents are set up).
@@ -89,6 +91,8 @@ public Q_SLOTS:
     void OnCableReport(bool available, int count);
     void OnBackups();
     void OnSaveDiagnosticLog();
+    void OnExportChannels();
+    void OnImportChannels();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -114,6 +118,8 @@ private:
 
     // Backups, the switches around a write, the diagnostic log (MainFrameSafety.cpp).
     void CreateSafetyCommands();
+    void CreateChannelListCommands();
+    QString ChooseChannelList(bool save, const QString &suggested);
     // The serial number of the radio on the cable (identified now, with the
     // busy flags set); empty when no radio answers or the cable is not free.
     QString IdentifyRadioSerial();

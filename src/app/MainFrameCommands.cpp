@@ -226,6 +226,8 @@ void CMainFrame::UpdateCommandStates()
     Action(Cmd::HelpPane)->setEnabled(document);
     Action(Cmd::HelpPane)->setChecked(window && window->Frame().HelpPaneShown());
     Action(Cmd::Report)->setEnabled(document);
+    Action(Cmd::FileExportChannels)->setEnabled(document);
+    Action(Cmd::FileImportChannels)->setEnabled(document);
     Action(Cmd::WindowCascade)->setEnabled(document);
     Action(Cmd::WindowTile)->setEnabled(document);
 

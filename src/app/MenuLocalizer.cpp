@@ -1,5 +1,6 @@
 #include "app/MenuLocalizer.h"
 #include "app/CommandIds.h"
+#include "settings/MessageIds.h"
 #include "app/MainFrame.h"
 #include "settings/SettingDocuments.h"
 #include "settings/StringTable.h"
@@ -22,6 +23,7 @@ const CommandText kCommandTexts[] = {
     {Cmd::EditRename, 361},     {Cmd::DealerInfo, 362},    {Cmd::ViewToolbar, 363},    {Cmd::ViewStatusBar, 364},
     {Cmd::HelpPane, 399},       {Cmd::DeviceRead, 365},    {Cmd::DeviceWrite, 366},    {Cmd::DeviceReset, 367},
     {Cmd::WindowCascade, 370},  {Cmd::WindowTile, 371},    {Cmd::HelpContent, 369},
+    {Cmd::FileExportChannels, Msg::MenuExportChannels}, {Cmd::FileImportChannels, Msg::MenuImportChannels},
 };
 
 // Top-level positions: File, Edit, View, Device, then Report, Window, Help

@@ -29,6 +29,8 @@ int Reset(const QStringList &arguments);
 int Backups(const QStringList &arguments);
 int Diagnostics(const QStringList &arguments);
 int MakeReport(const QStringList &arguments);
+int Channels(const QStringList &arguments);
+int Diff(const QStringList &arguments);
 
 // Prints to standard error and answers Usage.
 int UsageError(const QString &text);
@@ -78,5 +80,8 @@ bool CheckOutput(const QString &output, const QStringList &inputs);
 // A profile file opened into the document as the program opens one (the
 // compatibility check, then the load); false after the message and trace.
 bool OpenProfile(CProfileDocument &document, const QString &path);
+// The radio on the cable read into the document as read reads it (the
+// identify and read checks, a backup kept); false after the reason.
+bool ReadRadioProfile(CProfileDocument &document);
 
 } // namespace Cli

@@ -347,6 +347,38 @@ int RunRead(const QStringList &arguments)
     return Success;
 }
 
+} // namespace
+
+bool ReadRadioProfile(CProfileDocument &document)
+{
+    // As read does, with its defaults: the identify and read checks, no
+    // password given, what is read kept as a backup.
+    auto run = std::make_unique<CRadioRun>(kDefaultWaitSeconds);
+    if (!run->FindCable())
+        return false;
+    CCliPrompt prompt(std::nullopt, false);
+    run->SetSafety(true, true);
+    run->SetBusy(true);
+    CRadioIdentity radio;
+    if (!run->Identify(radio))
+        return false;
+    const CTransferVerdict verdict = CompleteIdentifyForRead(radio, run->Remembered(), prompt);
+    if (!verdict.proceed) {
+        verdict.Show(prompt);
+        return false;
+    }
+    VirtualCP image;
+    if (!run->Read(image) || DecideAfterRead(image, false, prompt) != AfterReadAction::NewProfile)
+        return false;
+    if (document.NewFromImage(image))
+        return true;
+    if (!document.LastTrace().isEmpty())
+        PrintError(document.LastTrace().trimmed());
+    return false;
+}
+
+namespace {
+
 int RunWrite(const QStringList &arguments)
 {
     QCommandLineParser parser;

@@ -68,6 +68,18 @@ const char kHelp[] =
     "  report FILE... --handout|--detailed --output-dir DIR [--pdf] [--language NAME]\n"
     "                            the same for many profiles: DIR/NAME.htm, or\n"
     "                            DIR/NAME.pdf with --pdf\n"
+    "  channels export FILE [-o CSV]\n"
+    "                            write the profile's channels as a channel list\n"
+    "                            (comma-separated, one row per channel, headings\n"
+    "                            on the first line) to CSV or the standard output\n"
+    "  channels import FILE CSV -o OUT\n"
+    "                            write the channels of the list over the profile's\n"
+    "                            (row 2 is the first channel) and save it as OUT;\n"
+    "                            every value passes the program's checks, and any\n"
+    "                            refusal (listed with row and column) writes nothing\n"
+    "  diff A B [--radio]        list what differs between two profiles, one line\n"
+    "                            each; with --radio, B is the radio on the cable\n"
+    "                            (exit 0 equal, 1 different, 2 trouble)\n"
     "\n"
     "Options:\n"
     "  -h, --help                show this help\n"
@@ -153,5 +165,9 @@ int main(int argc, char *argv[])
         return Cli::Diagnostics(arguments);
     if (command == QLatin1String("report"))
         return Cli::MakeReport(arguments);
+    if (command == QLatin1String("channels"))
+        return Cli::Channels(arguments);
+    if (command == QLatin1String("diff"))
+        return Cli::Diff(arguments);
     return Cli::UsageError(QStringLiteral("unknown command '%1'; see tarncps-cli --help").arg(command));
 }

@@ -138,12 +138,10 @@ const ChannelField kChannelFields[] = {
 
 // The customised PL words exist when maxCodes is above 122, the DPL words
 // when it is above 213.
-constexpr quint32 kLastStandardCode = 122;
-constexpr quint32 kLastPLCode = 213;
-
 bool CustomisedCodePresent(int code, quint32 maxCodes)
 {
-    return code >= CP::kFirstCustomisedDPL ? maxCodes > kLastPLCode : maxCodes > kLastStandardCode;
+    return code >= CP::kFirstCustomisedDPL ? maxCodes > CodeNumbers::kOffersCustomisedDPLAbove
+                                           : maxCodes > CodeNumbers::kOffersCustomisedPLAbove;
 }
 
 // ---- profile text to image: the reading rules ----

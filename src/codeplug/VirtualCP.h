@@ -25,6 +25,7 @@
 // The button table and the scan-list bit set are different: an entry or bit
 // beyond them is ignored by design, and callers rely on that.
 
+#include "codeplug/CodeNumbers.h"
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -171,7 +172,9 @@ public:
     // Customised code table: twelve 16-bit words from 0x216, addressed by
     // code number: PLcode124 ... PLcode129 in the words at 0x216-0x220,
     // PLcode214 ... PLcode219 in the words at 0x222-0x22C.
-    static constexpr int kFirstCustomisedPL = 124, kFirstCustomisedDPL = 214, kCustomisedGroupSize = 6;
+    static constexpr int kFirstCustomisedPL = CodeNumbers::kFirstCustomPL;
+    static constexpr int kFirstCustomisedDPL = CodeNumbers::kFirstCustomDPL;
+    static constexpr int kCustomisedGroupSize = CodeNumbers::kCustomGroupSize;
 
     // Frequency record, 16 bytes; slot j starts at 0x230 + 16 * j. The
     // frequency in hertz is (S * N + 2 * F) >> 1 with S = 16 800 000 div

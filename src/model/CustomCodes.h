@@ -7,16 +7,18 @@
 // Only the text conversions live here; whether a value is acceptable is the
 // rule script's to say when it is written.
 
+#include "codeplug/CodeNumbers.h"
+
 #include <QString>
 
 #include <optional>
 
 namespace CustomCodes {
 
-inline constexpr int kFirstTone = 124;
-inline constexpr int kLastTone = 129;
-inline constexpr int kFirstDpl = 214;
-inline constexpr int kLastDpl = 219;
+inline constexpr int kFirstTone = CodeNumbers::kFirstCustomPL;
+inline constexpr int kLastTone = CodeNumbers::kLastCustomPL;
+inline constexpr int kFirstDpl = CodeNumbers::kFirstCustomDPL;
+inline constexpr int kLastDpl = CodeNumbers::kLastCustomDPL;
 
 // The longest text an entry field takes: "255.0" and "777".
 inline constexpr int kToneTextLength = 5;

@@ -35,7 +35,7 @@ public:
     void Add(int field, const char *attribute, const QString &text)
     {
         if (m_page.Allows(field))
-            m_form.values.push_back({QLatin1String(attribute), text});
+            m_form.values.push_back({QLatin1String(attribute), text, field});
     }
     bool Allows(int field) const { return m_page.Allows(field); }
     ShownForm &Form() { return m_form; }

@@ -22,6 +22,7 @@ struct ShownValue
 {
     QString attribute;
     QString text;
+    int field = 0; // the control that shows it, 0 for a row of a table
 };
 
 // One form with the values it shows.

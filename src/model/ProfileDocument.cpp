@@ -127,7 +127,7 @@ bool SameValue(const QVariant &stored, const QVariant &value)
 
 CProfileDocument::CProfileDocument(CUserPrompt &prompt, QObject *parent)
     : QObject(parent)
-    , m_prompt(prompt)
+    , m_prompt(&prompt)
     , m_model(std::make_unique<CRadioDataModel>(&prompt))
 {
     qRegisterMetaType<ProfileChange>();
@@ -157,7 +157,7 @@ bool CProfileDocument::Loaded(const char *operation, Load load)
     } catch (CTarnCPSException &e) {
         e.AddCatchTrace(FullOperation(operation).toLatin1().constData(), __LINE__);
         m_lastTrace = e.Trace();
-        m_prompt.Tell(e.MessageId());
+        m_prompt->Tell(e.MessageId());
         return false;
     }
     // A newly loaded profile starts the frequency form at its first row.
@@ -171,14 +171,14 @@ bool CProfileDocument::Openable(const QString &path)
     QString refused;
     if (CheckFileToOpen(path, &refused))
         return true;
-    m_prompt.Tell(refused, MB_OK | MB_ICONWARNING);
+    m_prompt->Tell(refused, MB_OK | MB_ICONWARNING);
     return false;
 }
 
 bool CProfileDocument::Compatible(const QString &path)
 {
     QString trace;
-    if (CheckProfileCompatibility(path, m_prompt, &trace))
+    if (CheckProfileCompatibility(path, *m_prompt, &trace))
         return true;
     m_lastTrace = trace;
     return false;
@@ -275,7 +275,7 @@ bool CProfileDocument::ApplySaveRulesAndWrite(const QString &path, FileAccess ac
     // The file on disk no longer matches a profile the rules changed.
     if (m_model->ProfileText() != before)
         SetModifiedFlag(true);
-    m_prompt.Tell(error, MB_OK | MB_ICONERROR);
+    m_prompt->Tell(error, MB_OK | MB_ICONERROR);
     return false;
 }
 
@@ -309,7 +309,7 @@ EditResult CProfileDocument::Guard(const char *operation, Edit edit)
     } catch (CTarnCPSException &e) {
         e.AddCatchTrace(FullOperation(operation).toLatin1().constData(), __LINE__);
         m_lastTrace = e.Trace();
-        m_prompt.Tell(e.MessageId());
+        m_prompt->Tell(e.MessageId());
         return {EditStatus::Failed, e.MessageId()};
     }
 }
@@ -324,14 +324,14 @@ EditResult CProfileDocument::Confirmed(Call call)
         // The rule script asks first; Yes repeats the call with the answer.
         if (message == 0)
             return {EditStatus::Refused};
-        if (m_prompt.Ask(message, unsigned(style)) != IDYES)
+        if (m_prompt->Ask(message, unsigned(style)) != IDYES)
             return {EditStatus::Cancelled, message};
         status = call(kConfirmed, message, style);
     }
     if (status == 0)
         return {EditStatus::Stored};
     if (status == 1 && message != 0) {
-        m_prompt.Tell(message, unsigned(style));
+        m_prompt->Tell(message, unsigned(style));
         return {EditStatus::Refused, message};
     }
     return {EditStatus::Refused};
@@ -383,7 +383,7 @@ EditResult CProfileDocument::WriteAttribute(const CDataItem &item, const QString
         result.status = EditStatus::Failed;
     }
     if (!result.Succeeded()) {
-        m_prompt.Tell(options.refusalMessage);
+        m_prompt->Tell(options.refusalMessage);
         result.messageId = options.refusalMessage;
     }
     return result;
@@ -440,7 +440,7 @@ EditResult CProfileDocument::DeleteChannel(int position)
             allowed = channel.HasAttribute(QStringLiteral("disable_channel"))
                       && channel.GetAttributeValue(QStringLiteral("disable_channel")).toBool();
         if (!allowed || !channel.CanDeleteChild()) {
-            m_prompt.Tell(Msg::LastChannelNotDeletable);
+            m_prompt->Tell(Msg::LastChannelNotDeletable);
             return {EditStatus::Refused, Msg::LastChannelNotDeletable};
         }
         CDataItem channels = Element(QStringLiteral("channels"));
@@ -449,7 +449,7 @@ EditResult CProfileDocument::DeleteChannel(int position)
         int status = channels.RemoveChildByIndex(position, message, 0, style);
         if (status == 2) {
             // On a preset button: deleting it changes the button too.
-            if (m_prompt.Ask(message, unsigned(style)) != IDYES)
+            if (m_prompt->Ask(message, unsigned(style)) != IDYES)
                 return {EditStatus::Cancelled, message};
             status = channels.RemoveChildByIndex(position, message, kConfirmed, style);
         }
@@ -493,7 +493,7 @@ EditResult CProfileDocument::SetChannelDisabled(int position, bool disabled)
             });
             const bool onButton = presetTarget && IsDisplayModel(Root())
                                   && ((onAButton(9) && selects(0)) || (onAButton(10) && selects(1)));
-            if (onButton && m_prompt.Ask(Msg::ConfirmDisablePresetChannel, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            if (onButton && m_prompt->Ask(Msg::ConfirmDisablePresetChannel, MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return {EditStatus::Cancelled, Msg::ConfirmDisablePresetChannel};
         }
         EditResult result = WriteAttribute(channel, QStringLiteral("disable_channel"), disabled);
@@ -529,7 +529,7 @@ EditResult CProfileDocument::RenameChannel(int position, const QString &name)
         int style = 0;
         if (channel.SetAttributeValue(QStringLiteral("name"), text, message, 0, style) != 0) {
             if (message != 0)
-                m_prompt.Tell(message, unsigned(style));
+                m_prompt->Tell(message, unsigned(style));
             return {EditStatus::Refused, message};
         }
         Stored(ItemChange(ProfileChange::Kind::Renamed, ProfileNode::Channel, position));
@@ -555,7 +555,7 @@ EditResult CProfileDocument::AddFrequency(quint32 frequency, quint32 bandwidth, 
         int style = 0;
         if (!frequencies.AddFrequency(frequency, bandwidth, power, compander, message, style)) {
             if (message != 0)
-                m_prompt.Tell(message, unsigned(style));
+                m_prompt->Tell(message, unsigned(style));
             return {EditStatus::Refused, message};
         }
         EditResult result{EditStatus::Stored};
@@ -599,10 +599,10 @@ EditResult CProfileDocument::DeleteFrequencies(QList<int> positions)
             if (anyDeletable && anyInUse)
                 break;
         }
-        if (anyDeletable && m_prompt.Ask(Msg::ConfirmDeleteItems, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (anyDeletable && m_prompt->Ask(Msg::ConfirmDeleteItems, MB_YESNO | MB_ICONQUESTION) != IDYES)
             return {EditStatus::Cancelled, Msg::ConfirmDeleteItems};
         if (anyInUse) {
-            m_prompt.Tell(Msg::FrequencyUsedByChannel);
+            m_prompt->Tell(Msg::FrequencyUsedByChannel);
             if (!anyDeletable)
                 return {EditStatus::Refused, Msg::FrequencyUsedByChannel};
         }
@@ -617,7 +617,7 @@ EditResult CProfileDocument::DeleteFrequencies(QList<int> positions)
             if (status == 0)
                 ++removed;
             else if (status == 1 && message != 0)
-                m_prompt.Tell(message, unsigned(style));
+                m_prompt->Tell(message, unsigned(style));
         }
         return {removed > 0 ? EditStatus::Stored : EditStatus::Refused, anyInUse ? int(Msg::FrequencyUsedByChannel) : 0};
     });

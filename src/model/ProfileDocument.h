@@ -30,6 +30,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class CRadioDataModel;
@@ -106,7 +107,7 @@ public:
     explicit CProfileDocument(CUserPrompt &prompt, QObject *parent = nullptr);
     ~CProfileDocument() override;
 
-    CUserPrompt &Prompt() const { return m_prompt; }
+    CUserPrompt &Prompt() const { return *m_prompt; }
     CRadioDataModel &Model() { return *m_model; }
     const CDataItem &Root() const;
     bool IsLoaded() const;
@@ -211,6 +212,14 @@ public:
         CProfileDocument &m_document;
     };
 
+    // Runs `edit` (the writes above) as one step named `name`, with `prompt`
+    // in place of the document's prompt: what the writes show and ask goes
+    // there. When `edit` answers false or an error of the data model is
+    // raised (its message then goes to `prompt`), the profile is put back as
+    // it was, no step remains and the modified flag is as before (Changed:
+    // Restored). True when the edit stands. Not inside another step.
+    bool AllOrNothing(const QString &name, CUserPrompt &prompt, const std::function<bool()> &edit);
+
     bool CanUndo() const { return m_history.CanUndo(); }
     bool CanRedo() const { return m_history.CanRedo(); }
     // What the dealer would take back or make again: "Rename Channel".
@@ -287,7 +296,7 @@ private:
     template<typename Load>
     bool Loaded(const char *operation, Load load);
 
-    CUserPrompt &m_prompt;
+    CUserPrompt *m_prompt;
     std::unique_ptr<CRadioDataModel> m_model;
     QString m_path;
     bool m_modified = false;

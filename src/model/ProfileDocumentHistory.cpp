@@ -98,7 +98,7 @@ bool CProfileDocument::Restore(const ProfileSnapshot &target, Move move)
     } catch (CTarnCPSException &e) {
         e.AddCatchTrace("CProfileDocument::Restore", __LINE__);
         m_lastTrace = e.Trace();
-        m_prompt.Tell(e.MessageId());
+        m_prompt->Tell(e.MessageId());
         return false;
     }
     move(std::move(current)); // `target` is gone from here on
@@ -112,4 +112,50 @@ bool CProfileDocument::Restore(const ProfileSnapshot &target, Move move)
     emit Changed(change);
     emit HistoryChanged();
     return true;
+}
+
+bool CProfileDocument::AllOrNothing(const QString &name, CUserPrompt &prompt, const std::function<bool()> &edit)
+{
+    if (m_stepDepth > 0)
+        return false; // a step under way could not be put back alone
+    // What the edit shows and asks goes to its own prompt, also when it raises.
+    struct PromptInPlace
+    {
+        CUserPrompt *&slot;
+        CUserPrompt *own;
+        ~PromptInPlace() { slot = own; }
+    } inPlace{m_prompt, std::exchange(m_prompt, &prompt)};
+    const ProfileSnapshot before = m_model->Snapshot();
+    const bool wasModified = m_modified;
+    bool kept = false;
+    {
+        const Step step(*this, name);
+        try {
+            kept = edit();
+        } catch (CTarnCPSException &e) {
+            e.AddCatchTrace("CProfileDocument::AllOrNothing", __LINE__);
+            m_lastTrace = e.Trace();
+            prompt.Tell(e.MessageId());
+        }
+        if (!kept) {
+            try {
+                m_model->Restore(before);
+            } catch (CTarnCPSException &e) {
+                e.AddCatchTrace("CProfileDocument::AllOrNothing", __LINE__);
+                m_lastTrace = e.Trace();
+                prompt.Tell(e.MessageId());
+            }
+        }
+    }
+    // Writes that came to nothing (a value written and written back) leave
+    // the profile as unmodified as they found it.
+    if (kept && m_model->ProfileText() == before.text)
+        SetModified(wasModified);
+    if (!kept) {
+        SetModified(wasModified);
+        ProfileChange change;
+        change.kind = ProfileChange::Kind::Restored;
+        emit Changed(change);
+    }
+    return kept;
 }

@@ -1,4 +1,5 @@
 #include "model/ProfileQueries.h"
+#include "codeplug/CodeNumbers.h"
 #include "settings/AppContext.h"
 #include "settings/TarnCPSException.h"
 
@@ -67,9 +68,6 @@ CDataItem Limit(const CDataItem &root)
     return limit;
 }
 
-// The highest standard code and the highest inverted DPL code.
-constexpr quint32 kHighestStandardCode = 122;
-constexpr quint32 kHighestInvertedDplCode = 213;
 
 } // namespace
 
@@ -82,12 +80,12 @@ bool OffersScanList(const CDataItem &root)
 
 bool OffersCustomizedPL(const CDataItem &root)
 {
-    return Limit(root).GetAttributeValue(QStringLiteral("maxCodes")).toUInt() > kHighestStandardCode;
+    return Limit(root).GetAttributeValue(QStringLiteral("maxCodes")).toUInt() > CodeNumbers::kOffersCustomisedPLAbove;
 }
 
 bool OffersCustomizedDPL(const CDataItem &root)
 {
-    return Limit(root).GetAttributeValue(QStringLiteral("maxCodes")).toUInt() > kHighestInvertedDplCode;
+    return Limit(root).GetAttributeValue(QStringLiteral("maxCodes")).toUInt() > CodeNumbers::kOffersCustomisedDPLAbove;
 }
 
 PageVisibility PageVisibilityFor(const CDataItem &root, const QString &pageName)

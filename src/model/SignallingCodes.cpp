@@ -1,4 +1,5 @@
 #include "model/SignallingCodes.h"
+#include "codeplug/CodeNumbers.h"
 #include "settings/AppContext.h"
 #include "settings/StringTable.h"
 
@@ -28,15 +29,9 @@ constexpr const char16_t *kStandardCodes[] = {
     u"DPL 662", u"DPL 664", u"DPL 703", u"DPL 712", u"DPL 723", u"DPL 731", u"DPL 732", u"DPL 734",
     u"DPL 743", u"DPL 754", u"69.30 Hz", u"DPL 645",
 };
-static_assert(std::size(kStandardCodes) == 124, "codes 0 to 123");
+static_assert(std::size(kStandardCodes) == CodeNumbers::kLastStandardCode + 1, "codes 0 to 123");
 
-constexpr int kLastStandardCode = 123;
-constexpr int kFirstCustomPL = 124;
-constexpr int kLastCustomPL = 129;
-constexpr int kFirstInvertedDPL = 130;
-constexpr int kLastInvertedDPL = 213;
-constexpr int kFirstCustomDPL = 214;
-constexpr int kLastCustomDPL = 219;
+using namespace CodeNumbers;
 
 // The PLcode attribute of `setting` that values a customised code; nothing
 // when the profile has no such element or attribute, or no number in it.
@@ -87,9 +82,9 @@ QString GetCodeText(int code, const CDataItem &root)
         tone.replace(QLatin1Char('.'), separator);
         return Numbered(code, QStringLiteral("%1 (%2%3)").arg(caption, tone, LoadString(482)));
     }
-    if (code >= kFirstInvertedDPL && code <= kLastInvertedDPL) {
+    if (code >= kFirstInvertedDpl && code <= kLastInvertedDpl) {
         // Shown with the number of the code inverted, not its DPL value.
-        const int inverted = code == kLastInvertedDPL ? kLastStandardCode : code - 91;
+        const int inverted = code == kLastInvertedDpl ? kExtraDpl : code - kInversionDistance;
         return Numbered(code, QStringLiteral("%1 %2").arg(LoadString(480), QString::number(inverted)));
     }
     if (code >= kFirstCustomDPL && code <= kLastCustomDPL) {

@@ -222,9 +222,9 @@ void UnpackSettingsBlock(std::span<const quint8, kSettingsBlockReadSize> block, 
         for (int k = 0; k < VC::kCustomisedGroupSize; ++k)
             image.SetCustomisedCode(firstCode + k, quint16(BigEndian(block.subspan(at + 2 * k, 2))));
     };
-    if (maxCodes > kLastStandardCode)
+    if (maxCodes > CodeNumbers::kOffersCustomisedPLAbove)
         words(kPLWords, VC::kFirstCustomisedPL);
-    if (maxCodes > kLastPLCode)
+    if (maxCodes > CodeNumbers::kOffersCustomisedDPLAbove)
         words(kDPLWords, VC::kFirstCustomisedDPL);
 }
 
@@ -252,9 +252,9 @@ void UnpackStartEndFrequency(std::span<const quint8, kStartEndFrequencySize> byt
 
 int SettingsBlockWriteLength(quint32 maxCodes)
 {
-    if (maxCodes > kLastPLCode)
+    if (maxCodes > CodeNumbers::kOffersCustomisedDPLAbove)
         return kSettingsBlockDPLSize;
-    if (maxCodes > kLastStandardCode)
+    if (maxCodes > CodeNumbers::kOffersCustomisedPLAbove)
         return kSettingsBlockPLSize;
     return kSettingsBlockBaseSize;
 }

@@ -152,9 +152,8 @@ inline constexpr quint8 kCheckBase = 0x5A;
 // ---- PL and DPL code words in the block (high byte first) ----
 inline constexpr int kPLWords = 302;  // six words, 302-313
 inline constexpr int kDPLWords = 314; // six words, 314-325
-// maxCodes above these carries the PL words, and the DPL words too.
-inline constexpr quint32 kLastStandardCode = 122;
-inline constexpr quint32 kLastPLCode = 213;
+// maxCodes above CodeNumbers::kOffersCustomisedPLAbove carries the PL
+// words, above CodeNumbers::kOffersCustomisedDPLAbove the DPL words too.
 
 // ---- frequency records (6 bytes) ----
 namespace FrequencyRecord {

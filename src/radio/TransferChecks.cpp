@@ -1,4 +1,5 @@
 #include "radio/TransferChecks.h"
+#include "codeplug/CodeNumbers.h"
 #include "codeplug/DataAdaptor.h"
 #include "model/DataItem.h"
 #include "model/ProfileImage.h"
@@ -113,7 +114,7 @@ CTransferVerdict CheckProfileForRadio(const CDataItem &root, const CRadioIdentit
         return StopWith(Msg::FrequencyNotSupported);
 
     const quint32 maxCodes = Number(Child(root, "limit"), QStringLiteral("maxCodes"));
-    for (const quint32 highest : {122u, 213u}) {
+    for (const quint32 highest : {CodeNumbers::kOffersCustomisedPLAbove, CodeNumbers::kOffersCustomisedDPLAbove}) {
         if (maxCodes > highest && radio.maxCode == highest && !AreCodesWithin(root, highest))
             return StopWith(Msg::CodesBeyondRadio);
     }

@@ -1,5 +1,6 @@
 #include "sim/SimRadio.h"
 
+#include "codeplug/CodeNumbers.h"
 #include "codeplug/VirtualCP.h"
 #include "radio/RadioFrame.h"
 #include "radio/RadioMemoryMap.h"
@@ -98,11 +99,11 @@ CSimMemory CSimRadio::DefaultMemory()
 
     QByteArray limits(kLimitRecordSize, 0);
     limits[4] = char(kDefaultChannels);    // maxChannels
-    limits[5] = char(122);                 // the largest code number, older firmware
+    limits[5] = char(CodeNumbers::kOffersCustomisedPLAbove);                 // the largest code number, older firmware
     limits[6] = char(kDefaultFrequencies); // valid frequencies
     limits[7] = char(0x10 | 0x03);         // two preset buttons, channel disabling, talk-around scan
     limits[8] = 5;                         // call tones
-    limits[18] = char(219);                // the largest code number, newer firmware
+    limits[18] = char(CodeNumbers::kLastCustomDPL);               // the largest code number, newer firmware
     memory.Write(kLimitRecord, limits);
 
     memory.Write(kCloneCompatibility, QByteArray(1, 1));
@@ -145,7 +146,7 @@ QByteArray LimitRecord(const VirtualCP &image)
     const quint32 maxCodes = image.Get(VC::kMaxCodes);
     if (KeepsMaxCodeInByte18(image.Get(VC::kFirmwarePhase), image.Character(VC::kFirmwareVersion),
                              image.Character(VC::kFirmwareRevision))) {
-        record[5] = char(qMin<quint32>(maxCodes, 122));
+        record[5] = char(qMin<quint32>(maxCodes, CodeNumbers::kOffersCustomisedPLAbove));
         record[18] = char(qMin<quint32>(maxCodes, 0xFF));
     } else {
         record[5] = char(maxCodes & 0x7F);

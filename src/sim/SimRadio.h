@@ -34,6 +34,7 @@
 // table at 0x10C9C (196 bytes), the synthesiser base at 0x10D80 and the
 // header at 0x10E18 (32 bytes).
 
+#include "radio/RadioMemoryMap.h"
 #include "sim/SimMemory.h"
 
 class VirtualCP;
@@ -41,32 +42,36 @@ class VirtualCP;
 #include <QByteArray>
 #include <QString>
 
+// The simulated radio keeps its memory where the real one does: the
+// addresses are the memory map's, under the names the simulator uses.
 namespace SimRadioMap {
-inline constexpr quint32 kSettingsBlock = 0x10000; // settings record, channel records, code words
-inline constexpr int kSettingsBlockSize = 410;
-inline constexpr int kChannelRecordsOffset = 36;   // in the settings block
-inline constexpr int kChannelRecordSize = 14;
-inline constexpr quint32 kPassword = 0x10009;
-inline constexpr int kPasswordSize = 4;
-inline constexpr quint32 kFrequencyRecords = 0x10800;
-inline constexpr int kFrequencyRecordSize = 6;
-inline constexpr quint32 kStartEndFrequency = 0x10A80;
-inline constexpr quint32 kLimitRecord = 0x10A8C;
-inline constexpr int kLimitRecordSize = 20;
-inline constexpr quint32 kFrequencyCount = kLimitRecord + 6;       // 0x10A92
-inline constexpr quint32 kProgrammingModeByte = kLimitRecord + 7;  // 0x10A93, bit 5
-inline constexpr quint32 kCloneCompatibility = 0x10C01;
-inline constexpr quint32 kCompanderMarker = 0x10C8E;
-inline constexpr quint32 kFixedTable = 0x10C9C;
-inline constexpr int kFixedTableSize = 196;
-inline constexpr quint32 kSynthBase = 0x10D80;
-inline constexpr quint32 kHeader = 0x10E18;
-inline constexpr int kHeaderSize = 32;
-inline constexpr quint32 kModelCharacters = kHeader + 10;
-inline constexpr quint32 kModelDigits = kHeader + 13;
-inline constexpr quint32 kCodeplugPhase = kHeader + 18;
-inline constexpr quint32 kCodeplugVersion = kHeader + 19;
-inline constexpr quint32 kCodeplugDevVersion = kHeader + 20;
+namespace Map = RadioMemoryMap;
+inline constexpr quint32 kSettingsBlock = Map::kSettingsBlock; // settings record, channel records, code words
+inline constexpr int kSettingsBlockSize = Map::kSettingsBlockReadSize;
+inline constexpr int kChannelRecordsOffset = Map::ChannelRecord::kFirst; // in the settings block
+inline constexpr int kChannelRecordSize = Map::ChannelRecord::kSize;
+inline constexpr quint32 kPassword = Map::kPassword;
+inline constexpr int kPasswordSize = Map::kPasswordSize;
+inline constexpr quint32 kFrequencyRecords = Map::kFrequencyRecords;
+inline constexpr int kFrequencyRecordSize = Map::FrequencyRecord::kSize;
+inline constexpr quint32 kStartEndFrequency = Map::kStartEndFrequency;
+inline constexpr quint32 kLimitRecord = Map::kLimitRecord;
+inline constexpr int kLimitRecordSize = Map::kLimitRecordSize;
+inline constexpr quint32 kFrequencyCount = Map::kValidFrequencies;     // limit record byte 6
+inline constexpr quint32 kProgrammingModeByte = kLimitRecord + Map::Limit::kModeByte; // bit 5
+inline constexpr quint32 kCloneCompatibility = Map::kCloneCompatibility;
+inline constexpr quint32 kCompanderMarker = Map::kCompanderMarker;
+inline constexpr quint32 kFixedTable = Map::kR16Table;
+inline constexpr int kFixedTableSize = Map::kR16TableSize;
+inline constexpr quint32 kSynthBase = Map::kSynthBase;
+inline constexpr quint32 kHeader = Map::kHeader;
+inline constexpr int kHeaderSize = Map::kHeaderSize;
+inline constexpr quint32 kModelCharacters = kHeader + Map::Header::kModelCharacters;
+inline constexpr quint32 kModelDigits = kHeader + Map::Header::kModelDigits;
+inline constexpr quint32 kCodeplugPhase = kHeader + Map::Header::kCodeplugPhase;
+inline constexpr quint32 kCodeplugVersion = kHeader + Map::Header::kCodeplugVersion;
+inline constexpr quint32 kCodeplugDevVersion = kHeader + Map::Header::kCodeplugDevVersion;
+static_assert(kFrequencyCount == kLimitRecord + Map::Limit::kMaxValidFreqs);
 } // namespace SimRadioMap
 
 // What a request was, for the simulator's log.

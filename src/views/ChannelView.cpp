@@ -1,5 +1,7 @@
 #include "views/ChannelView.h"
 #include "model/ChannelFields.h"
+#include "model/ChannelRules.h"
+#include "model/ChannelTable.h"
 #include "model/DataItem.h"
 #include "model/FrequencyTexts.h"
 #include "model/ProfileDocument.h"
@@ -36,6 +38,12 @@ constexpr LayoutEntry kLayout[] = {
 // like any entry, and this mark.
 constexpr int kOutOfRangeRole = Qt::UserRole + 1;
 
+// The profile attribute of a channel field.
+const char *A(ChannelColumn column)
+{
+    return ChannelFieldOf(column).attribute;
+}
+
 int Flag(const CDataItem &item, const char *attribute)
 {
     return item.HasAttribute(QLatin1String(attribute)) ? item.GetAttributeValue(QLatin1String(attribute)).toInt()
@@ -49,10 +57,20 @@ CChannelView::CChannelView(CProfileDocument &document, int position, QWidget *pa
     , m_ui(std::make_unique<Ui::ChannelView>())
 {
     m_ui->setupUi(Page());
-    m_rx = {true, m_ui->rxFrequency, m_ui->rxBandwidth, m_ui->rxPower, m_ui->rxCode,
-            "rx_freq_ndx", "rx_bw", "talkaround_power", "rx_code", {}};
-    m_tx = {false, m_ui->txFrequency, m_ui->txBandwidth, m_ui->txPower, m_ui->txCode,
-            "tx_freq_ndx", "tx_bw", "repeater_power", "tx_code", {}};
+    for (auto [side, receive, frequency] : {std::tuple{&m_rx, true, m_ui->rxFrequency},
+                                            std::tuple{&m_tx, false, m_ui->txFrequency}}) {
+        const ChannelSideFields fields = SideFields(receive ? ChannelSide::Receive : ChannelSide::Transmit);
+        *side = {receive,
+                 frequency,
+                 FieldControl<QComboBox>(fields.bandwidth),
+                 FieldControl<QComboBox>(fields.power),
+                 FieldControl<QComboBox>(fields.code),
+                 fields.frequency.attribute,
+                 fields.bandwidth.attribute,
+                 fields.power.attribute,
+                 fields.code.attribute,
+                 {}};
+    }
     m_controlsReady = true;
     QPalette red = m_ui->rxPowerNote->palette();
     red.setColor(QPalette::WindowText, Qt::red);
@@ -62,20 +80,28 @@ CChannelView::CChannelView(CProfileDocument &document, int position, QWidget *pa
         connect(side->frequency, &QComboBox::activated, this, [this, side](int index) { OnFrequencyChosen(*side, index); });
         connect(side->frequency, &CPopupComboBox::PopupAboutToShow, this, [this, side] { OnFrequencyPopup(*side); });
     }
-    auto chosen = [this](QComboBox *list, const char *attribute, QComboBox *copy, const char *copyAttribute) {
-        connect(list, &QComboBox::activated, this,
-                [=, this] { OnListChosen(list, attribute, copy, copyAttribute); });
+    // Every list of a field writes its position; a receive list whose
+    // transmit counterpart the model hides writes that one too.
+    const ChannelSideFields rx = SideFields(ChannelSide::Receive);
+    const ChannelSideFields tx = SideFields(ChannelSide::Transmit);
+    const std::pair<const ChannelField *, const ChannelField *> lists[] = {
+        {&rx.bandwidth, &tx.bandwidth}, {&rx.power, &tx.power}, {&rx.code, &tx.code}, {&tx.bandwidth, nullptr},
+        {&tx.power, nullptr},           {&tx.code, nullptr},    {&ChannelFieldOf(ChannelColumn::Scramble), nullptr},
     };
-    chosen(m_ui->rxBandwidth, "rx_bw", m_ui->txBandwidth, "tx_bw");
-    chosen(m_ui->rxPower, "talkaround_power", m_ui->txPower, "repeater_power");
-    chosen(m_ui->rxCode, "rx_code", m_ui->txCode, "tx_code");
-    chosen(m_ui->txBandwidth, "tx_bw", nullptr, nullptr);
-    chosen(m_ui->txPower, "repeater_power", nullptr, nullptr);
-    chosen(m_ui->txCode, "tx_code", nullptr, nullptr);
-    chosen(m_ui->scramble, "scramble_code", nullptr, nullptr);
+    for (const auto &[field, copy] : lists) {
+        QComboBox *list = FieldControl<QComboBox>(*field);
+        QComboBox *copyList = copy ? FieldControl<QComboBox>(*copy) : nullptr;
+        const char *attribute = field->attribute;
+        const char *copyAttribute = copy ? copy->attribute : nullptr;
+        connect(list, &QComboBox::activated, this,
+                [=, this] { OnListChosen(list, attribute, copyList, copyAttribute); });
+    }
     connect(m_ui->repeater, &QCheckBox::clicked, this, &CChannelView::OnRepeaterClicked);
     connect(m_ui->disable, &QCheckBox::clicked, this, &CChannelView::OnDisableClicked);
-    for (auto [box, attribute] : {std::pair{m_ui->autoScan, "autoScan"}, std::pair{m_ui->talkaroundScan, "talkaround_scan"}})
+    // Talkaround scan has no column in a channel list; its box is the form's.
+    for (auto [box, attribute] : {std::pair{FieldControl<QCheckBox>(ChannelFieldOf(ChannelColumn::AutoScan)),
+                                            A(ChannelColumn::AutoScan)},
+                                  std::pair{m_ui->talkaroundScan, "talkaround_scan"}})
         connect(box, &QCheckBox::clicked, this, [this, attribute](bool on) { Write(attribute, on); });
     m_ui->name->installEventFilter(this);
     // The code texts are longer than the lists are wide: the open list shows
@@ -113,30 +139,21 @@ bool CChannelView::Write(const char *attribute, const QVariant &value)
 void CChannelView::LoadRes()
 {
     m_ui->name->setMaxLength(8);
+    // The fields' captions come with the fields; the rest are the form's.
+    for (const ChannelField &field : ChannelFieldTable())
+        if (auto *label = qobject_cast<QLabel *>(Control(field.labelControl)))
+            label->setText(LoadString(field.caption));
     const struct
     {
         QLabel *label;
         int id;
     } captions[] = {
-        {m_ui->nameLabel, Msg::ColumnName},
-        {m_ui->disableLabel, Msg::LabelDisableChannel},
         {m_ui->receiveHeading, Msg::GroupReceive},
         {m_ui->transmitHeading, Msg::GroupTransmit},
-        {m_ui->rxFrequencyLabel, Msg::LabelChannelFrequencyMHz},
-        {m_ui->txFrequencyLabel, Msg::LabelChannelFrequencyMHz},
-        {m_ui->rxBandwidthLabel, Msg::LabelBandwidthKHz},
-        {m_ui->txBandwidthLabel, Msg::LabelBandwidthKHz},
         {m_ui->rxPowerNote, Msg::HighPowerNotInPmr446},
         {m_ui->txPowerNote, Msg::HighPowerNotInPmr446},
-        {m_ui->rxPowerLabel, Msg::LabelTalkaroundPower},
-        {m_ui->txPowerLabel, Msg::LabelRepeaterPower},
-        {m_ui->rxCodeLabel, Msg::LabelPlDplCode},
-        {m_ui->txCodeLabel, Msg::LabelPlDplCode},
-        {m_ui->scrambleLabel, Msg::LabelScramble},
-        {m_ui->repeaterLabel, Msg::LabelRepeater},
         {m_ui->talkaroundNote, Msg::TalkaroundUsesReceive},
         {m_ui->talkaroundScanLabel, Msg::LabelDynamicTalkaroundScan},
-        {m_ui->autoScanLabel, Msg::LabelAutoScan},
     };
     for (const auto &caption : captions)
         caption.label->setText(LoadString(caption.id));
@@ -192,7 +209,7 @@ void CChannelView::LoadData()
 
 void CChannelView::UpdateTitle()
 {
-    const QString name = Channel().GetAttributeValue(QStringLiteral("name")).toString();
+    const QString name = Channel().GetAttributeValue(QLatin1String(A(ChannelColumn::Name))).toString();
     m_ui->name->setText(name);
     m_ui->title->setText(name + QString::asprintf(" (%d)", Position() + 1));
 }
@@ -225,14 +242,14 @@ void CChannelView::SetRXandTXData()
 void CChannelView::SetDefaultValue()
 {
     SetRXandTXData();
-    m_ui->scramble->setCurrentIndex(Stored("scramble_code"));
-    const bool repeater = Stored("repeater");
+    m_ui->scramble->setCurrentIndex(Stored(A(ChannelColumn::Scramble)));
+    const bool repeater = Stored(A(ChannelColumn::Repeater));
     m_ui->repeater->setChecked(repeater);
     ApplyTransmitColumn(repeater);
     m_ui->talkaroundNote->setVisible(!repeater && !m_ui->repeater->isHidden());
-    m_ui->autoScan->setChecked(Stored("autoScan"));
+    m_ui->autoScan->setChecked(Stored(A(ChannelColumn::AutoScan)));
     m_ui->talkaroundScan->setChecked(Stored("talkaround_scan"));
-    m_ui->disable->setChecked(Stored("disable_channel"));
+    m_ui->disable->setChecked(Stored(A(ChannelColumn::Disabled)));
 }
 
 void CChannelView::SetEnableDisable(bool flag)
@@ -248,11 +265,11 @@ void CChannelView::SetEnableDisable(bool flag)
     UpdateRepeaterAvailability();
     for (Side *side : {&m_rx, &m_tx}) {
         const int position = Stored(side->frequencyAttribute);
-        const int bandwidth = FrequencyClass(position, "bandwidth");
-        const int power = FrequencyClass(position, "power_level");
-        if (bandwidth == 0 || bandwidth == 1)
+        const std::optional<ClassChoice> bandwidth = ChoiceOfClass(FrequencyClass(position, "bandwidth"));
+        const std::optional<ClassChoice> power = ChoiceOfClass(FrequencyClass(position, "power_level"));
+        if (bandwidth && !bandwidth->selectable)
             side->bandwidth->setEnabled(false);
-        if (!side->power->isHidden() && (power == 0 || power == 1))
+        if (!side->power->isHidden() && power && !power->selectable)
             side->power->setEnabled(false);
     }
     if (!IsChannelFeatureOffered(root, ChannelFeature::Scramble))
@@ -263,14 +280,15 @@ void CChannelView::SetEnableDisable(bool flag)
         hide({1007, 1027});
     if (!IsChannelFeatureOffered(root, ChannelFeature::TalkaroundScan))
         hide({1011, 1033});
-    if (!Stored("repeater")) {
+    if (!Stored(A(ChannelColumn::Repeater))) {
         m_ui->talkaroundScanLabel->setEnabled(false);
         m_ui->talkaroundScan->setEnabled(false);
     }
     if (IsChannelFeatureOffered(root, ChannelFeature::DisableChannel)) {
-        if (Stored("disable_channel") && flag)
+        const bool disabled = Stored(A(ChannelColumn::Disabled));
+        if (disabled && flag)
             GreyAllButDisable(true);
-        const bool onlyEnabled = !Stored("disable_channel") && GetEnabledChannelCount(Document().Root()) <= 1;
+        const bool onlyEnabled = !disabled && GetEnabledChannelCount(Document().Root()) <= 1;
         m_ui->disable->setEnabled(!onlyEnabled);
     } else {
         hide({1010, 1032});
@@ -291,7 +309,8 @@ void CChannelView::UpdateRepeaterAvailability()
     // through a repeater; a ticked box stays as it is.
     if (m_ui->repeater->isChecked())
         return;
-    m_ui->repeater->setEnabled(!(Stored("rx_freq_ndx") == Stored("tx_freq_ndx") && m_tx.frequency->count() == 1));
+    m_ui->repeater->setEnabled(!(Stored(m_rx.frequencyAttribute) == Stored(m_tx.frequencyAttribute)
+                                 && m_tx.frequency->count() == 1));
 }
 
 void CChannelView::ApplyTransmitColumn(bool repeater)
@@ -300,9 +319,13 @@ void CChannelView::ApplyTransmitColumn(bool repeater)
                              static_cast<QWidget *>(m_ui->txFrequencyLabel), static_cast<QWidget *>(m_ui->txBandwidthLabel),
                              static_cast<QWidget *>(m_ui->txPowerLabel), static_cast<QWidget *>(m_ui->txCodeLabel)})
         control->setEnabled(repeater);
-    const int position = Stored("tx_freq_ndx");
-    m_ui->txBandwidth->setEnabled(repeater && FrequencyClass(position, "bandwidth") >= 2);
-    m_ui->txPower->setEnabled(repeater && FrequencyClass(position, "power_level") >= 2);
+    const int position = Stored(m_tx.frequencyAttribute);
+    const auto selectable = [this, position](const char *classAttribute) {
+        const std::optional<ClassChoice> choice = ChoiceOfClass(FrequencyClass(position, classAttribute));
+        return choice && choice->selectable;
+    };
+    m_ui->txBandwidth->setEnabled(repeater && selectable("bandwidth"));
+    m_ui->txPower->setEnabled(repeater && selectable("power_level"));
 }
 
 void CChannelView::AdjustLayout()
@@ -339,7 +362,7 @@ void CChannelView::AdjustLayout()
     shift({1009, 1085, 1007, 1027, 1005, 1023, 1010, 1032, 1011, 1033}, centre - scramble.center().x());
     shift({1008, 1019, 1086, 1031, 1028, 1004, 1018, 1003, 1016, 1111, 1114},
           centre - DesignedRect(1111).center().x());
-    Write("repeater", false);
+    Write(A(ChannelColumn::Repeater), false);
     m_ui->repeater->setChecked(false);
 }
 
@@ -356,25 +379,41 @@ void CChannelView::RemoveOutOfRange(QComboBox *list)
         list->removeItem(list->count() - 1);
 }
 
-bool CChannelView::ApplyClass(QComboBox *list, int frequencyClass, const char *attribute, bool available)
+void CChannelView::ShowClass(QComboBox *list, int frequencyClass, bool available)
 {
-    // 0 and 1: the one choice, greyed; 2 and 3: the default, open to change.
-    if (frequencyClass < 0)
-        return true;
-    const int choice = (frequencyClass == 1 || frequencyClass == 3) ? 1 : 0;
-    list->setEnabled(available && frequencyClass >= 2);
-    if (list->currentIndex() == choice)
-        return true;
-    list->setCurrentIndex(choice);
-    return Write(attribute, choice);
+    // The one choice greyed; a selectable class's default open to change.
+    if (const std::optional<ClassChoice> choice = ChoiceOfClass(frequencyClass)) {
+        list->setEnabled(available && choice->selectable);
+        list->setCurrentIndex(choice->choice);
+    }
 }
 
 bool CChannelView::SetFrequency(Side &side, int position)
 {
     const bool available = side.receive || m_ui->repeater->isChecked();
-    return ApplyClass(side.bandwidth, FrequencyClass(position, "bandwidth"), side.bandwidthAttribute, available)
-           && ApplyClass(side.power, FrequencyClass(position, "power_level"), side.powerAttribute, available)
-           && Write(side.frequencyAttribute, position);
+    // The lists show the class's choice, whatever the rule writes: a refused
+    // write reads the form back from the profile.
+    const int bandwidthClass = FrequencyClass(position, "bandwidth");
+    const int powerClass = FrequencyClass(position, "power_level");
+    const auto shown = [&side](const char *attribute) {
+        return attribute == side.bandwidthAttribute ? side.bandwidth->currentIndex()
+               : attribute == side.powerAttribute   ? side.power->currentIndex()
+                                                    : -1;
+    };
+    const bool stored = ApplyChannelFrequency(
+        Document().Root(), side.receive ? ChannelSide::Receive : ChannelSide::Transmit, position, shown,
+        [this, &side, bandwidthClass, powerClass, available](const QString &attribute, const QVariant &value) {
+            if (attribute == QLatin1String(side.bandwidthAttribute))
+                ShowClass(side.bandwidth, bandwidthClass, available);
+            else if (attribute == QLatin1String(side.powerAttribute))
+                ShowClass(side.power, powerClass, available);
+            return Write(attribute.toLatin1().constData(), value);
+        });
+    if (stored) {
+        ShowClass(side.bandwidth, bandwidthClass, available);
+        ShowClass(side.power, powerClass, available);
+    }
+    return stored;
 }
 
 bool CChannelView::SetRxFrequency(int position)
@@ -392,12 +431,12 @@ bool CChannelView::SetTxFrequency(int position)
 
 void CChannelView::SwitchToTalkaroundIfSame()
 {
-    const int rx = Stored("rx_freq_ndx");
-    const int tx = Stored("tx_freq_ndx");
+    const int rx = Stored(m_rx.frequencyAttribute);
+    const int tx = Stored(m_tx.frequencyAttribute);
     auto listed = [](const Side &side, int position) {
         return position >= 0 && position < side.listPosition.size() && side.listPosition[position] >= 0;
     };
-    if (rx == tx && Stored("repeater") && listed(m_rx, rx) && listed(m_tx, tx)) {
+    if (SharesEntryWithRepeater(rx, tx, Stored(A(ChannelColumn::Repeater))) && listed(m_rx, rx) && listed(m_tx, tx)) {
         m_ui->repeater->setChecked(false);
         ApplyRepeater(false);
     }
@@ -410,7 +449,7 @@ bool CChannelView::MoveTransmitToNextEntry()
     RemoveOutOfRange(list);
     if (list->count() == 0)
         return true;
-    const int next = (list->currentIndex() + 1) % list->count();
+    const int next = NextEntry(list->currentIndex(), list->count());
     list->setCurrentIndex(next);
     return SetTxFrequency(list->itemData(next).toInt());
 }
@@ -431,7 +470,7 @@ void CChannelView::OnFrequencyChosen(Side &side, int index)
             SwitchToTalkaroundIfSame();
         return;
     }
-    const int other = Stored(side.receive ? "tx_freq_ndx" : "rx_freq_ndx");
+    const int other = Stored(side.receive ? m_tx.frequencyAttribute : m_rx.frequencyAttribute);
     if (side.receive) {
         if (!SetRxFrequency(position))
             return;
@@ -443,7 +482,7 @@ void CChannelView::OnFrequencyChosen(Side &side, int index)
     }
     if (repeaterWorking && position == other) {
         Document().Prompt().Tell(Msg::TransmitIndexSameAsReceive);
-        const int next = (index + 1) % side.frequency->count();
+        const int next = NextEntry(index, side.frequency->count());
         side.frequency->setCurrentIndex(next);
         position = side.frequency->itemData(next).toInt();
     }
@@ -463,7 +502,7 @@ void CChannelView::OnFrequencyPopup(Side &side)
         SelectStoredFrequency(side);
         return;
     }
-    const int other = Stored(side.receive ? "tx_freq_ndx" : "rx_freq_ndx");
+    const int other = Stored(side.receive ? m_tx.frequencyAttribute : m_rx.frequencyAttribute);
     const int index = list->itemData(0).toInt() == other && list->count() > 1 ? 1 : 0;
     list->setCurrentIndex(index);
     const int position = list->itemData(index).toInt();
@@ -498,9 +537,10 @@ void CChannelView::OnRepeaterClicked(bool repeater)
 void CChannelView::ApplyRepeater(bool repeater)
 {
     m_ui->talkaroundNote->setVisible(!repeater && !m_ui->repeater->isHidden());
-    if (!Write("repeater", repeater))
+    if (!Write(A(ChannelColumn::Repeater), repeater))
         return;
-    if (!m_ui->repeater->isHidden() && m_ui->repeater->isChecked() && Stored("rx_freq_ndx") == Stored("tx_freq_ndx")
+    if (!m_ui->repeater->isHidden() && m_ui->repeater->isChecked()
+        && SharesEntryWithRepeater(Stored(m_rx.frequencyAttribute), Stored(m_tx.frequencyAttribute), true)
         && !MoveTransmitToNextEntry())
         return;
     m_ui->talkaroundScanLabel->setEnabled(repeater);
@@ -537,7 +577,7 @@ bool CChannelView::CommitData()
 
 bool CChannelView::CommitName()
 {
-    const QString stored = Channel().GetAttributeValue(QStringLiteral("name")).toString();
+    const QString stored = Channel().GetAttributeValue(QLatin1String(A(ChannelColumn::Name))).toString();
     const QString typed = m_ui->name->text();
     if (typed == stored)
         return true;

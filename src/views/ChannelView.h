@@ -1,4 +1,5 @@
 #pragma once
+#include "model/ChannelTable.h"
 #include "views/BaseView.h"
 
 #include <QVector>
@@ -51,6 +52,17 @@ private:
         QVector<int> listPosition; // per frequency table position: its entry, or -1
     };
 
+    // The control of a channel field, found by its control id on the page
+    // (before the form has collected its controls).
+    template<typename Widget>
+    Widget *FieldControl(const ChannelField &field) const
+    {
+        for (Widget *control : Page()->findChildren<Widget *>())
+            if (control->property(kIdProperty).toInt() == field.control)
+                return control;
+        return nullptr;
+    }
+
     CDataItem Channel() const;
     int Stored(const char *attribute) const;
     int FrequencyClass(int position, const char *attribute) const;
@@ -71,7 +83,7 @@ private:
     bool SetFrequency(Side &side, int position);
     bool SetRxFrequency(int position);
     bool SetTxFrequency(int position);
-    bool ApplyClass(QComboBox *list, int frequencyClass, const char *attribute, bool available);
+    static void ShowClass(QComboBox *list, int frequencyClass, bool available);
     void SwitchToTalkaroundIfSame();
     bool MoveTransmitToNextEntry();
     static bool IsOutOfRange(const QComboBox *list, int index);

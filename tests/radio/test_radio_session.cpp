@@ -503,9 +503,9 @@ VirtualCP ExpectedReadOf(const VirtualCP &source, const VirtualCP &read)
             expected.Set(slot, VC::Channel::kCheckByte, read.Get(slot, VC::Channel::kCheckByte));
     }
     for (int code = 0; code < VC::kCustomisedGroupSize; ++code) {
-        if (source.Get(VC::kMaxCodes) <= kLastStandardCode)
+        if (source.Get(VC::kMaxCodes) <= CodeNumbers::kOffersCustomisedPLAbove)
             expected.SetCustomisedCode(VC::kFirstCustomisedPL + code, 0xFFFF);
-        if (source.Get(VC::kMaxCodes) <= kLastPLCode)
+        if (source.Get(VC::kMaxCodes) <= CodeNumbers::kOffersCustomisedDPLAbove)
             expected.SetCustomisedCode(VC::kFirstCustomisedDPL + code, 0xFFFF);
     }
     for (int slot = source.Get(VC::kMaxValidFreqs); slot < VC::kFrequencyCount; ++slot)
