@@ -447,7 +447,7 @@ private:
 
 QString ResultText(const FleetEntry &entry)
 {
-    return RegisterRecord::ResultName(entry.result);
+    return ProcedureResultName(entry.result);
 }
 
 int RunFleet(const QStringList &arguments)

@@ -1,5 +1,4 @@
 #include "radio/RadioRegister.h"
-#include "radio/TransferProcedure.h"
 #include "settings/PrivateFiles.h"
 
 #include <QCryptographicHash>
@@ -106,24 +105,6 @@ RegisterRecord RegisterRecord::FromIdentity(const CRadioIdentity &radio, const Q
         record.firmware += printable(character);
     record.codeplugVersion = radio.codeplugVersion;
     return record;
-}
-
-QString RegisterRecord::ResultName(ProcedureResult result)
-{
-    switch (result) {
-    case ProcedureResult::Succeeded:
-        return QStringLiteral("succeeded");
-    case ProcedureResult::Refused:
-        return QStringLiteral("refused");
-    case ProcedureResult::CableBusy:
-        return QStringLiteral("cable busy");
-    case ProcedureResult::Stopped:
-        return QStringLiteral("stopped");
-    case ProcedureResult::Failed:
-    case ProcedureResult::NotRun:
-        break;
-    }
-    return QStringLiteral("failed");
 }
 
 QString CRadioRegister::DefaultPath()

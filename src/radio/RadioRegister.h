@@ -16,8 +16,6 @@
 
 #include <vector>
 
-enum class ProcedureResult;
-
 struct RegisterRecord
 {
     qint64 id = 0;     // given by the register
@@ -38,7 +36,6 @@ struct RegisterRecord
 
     // serial, model, firmware and codeplug version from the radio.
     static RegisterRecord FromIdentity(const CRadioIdentity &radio, const QByteArray &serial);
-    static QString ResultName(ProcedureResult result);
 };
 
 struct RegisterFilter

@@ -7,6 +7,24 @@
 #include <QEventLoop>
 #include <QTimer>
 
+QString ProcedureResultName(ProcedureResult result)
+{
+    switch (result) {
+    case ProcedureResult::Succeeded:
+        return QStringLiteral("succeeded");
+    case ProcedureResult::Refused:
+        return QStringLiteral("refused");
+    case ProcedureResult::CableBusy:
+        return QStringLiteral("cable busy");
+    case ProcedureResult::Stopped:
+        return QStringLiteral("stopped");
+    case ProcedureResult::Failed:
+    case ProcedureResult::NotRun:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
 CTransferProcedure::CTransferProcedure(CTransferRunner &runner, CUserPrompt &prompt, QObject *parent)
     : QObject(parent)
     , m_runner(runner)
@@ -190,7 +208,7 @@ void CTransferProcedure::Record()
         record.profileName = m_profileName;
         record.profileHash = QString::fromLatin1(m_profileHash);
     }
-    record.result = RegisterRecord::ResultName(m_outcome.result);
+    record.result = ProcedureResultName(m_outcome.result);
     record.message = m_outcome.message;
     if (m_outcome.transfer.backup)
         record.backupPath = m_outcome.transfer.backup->profilePath.isEmpty() ? m_outcome.transfer.backup->imagePath

@@ -33,6 +33,10 @@ enum class ProcedureResult {
     Stopped,   // Stop ended it
 };
 
+// "succeeded", "refused", "failed", "cable busy", "stopped": as the
+// register and the command line name a result.
+QString ProcedureResultName(ProcedureResult result);
+
 struct ProcedureOutcome
 {
     TransferStep step = TransferStep::Identify; // Read, Write or Reset

@@ -71,7 +71,7 @@ protected:
     {
         QStringList lines;
         for (const FleetEntry &entry : done)
-            lines << QStringLiteral("%1 %2 %3").arg(entry.number).arg(entry.serial, RegisterRecord::ResultName(entry.result));
+            lines << QStringLiteral("%1 %2 %3").arg(entry.number).arg(entry.serial, ProcedureResultName(entry.result));
         return lines;
     }
 

@@ -284,7 +284,7 @@ TEST_F(RadioRegisterTest, CsvQuotesWhatNeedsItAndDisarmsFormulas)
     EXPECT_TRUE(csv.contains(",failed,\"Error: \"\"bad\"\", then\nmore\",ann,bench1,\r\n")) << csv.toStdString();
 }
 
-TEST(RegisterRecordTest, TakesTheRadiosModelFirmwareAndSerial)
+TEST(RegisterRecordTest, TakesTheRadiosModelFirmwareAndSerialAndNamesResults)
 {
     CRadioIdentity radio;
     radio.modelCharacters = {'Z', 'U', 'D'};
@@ -298,8 +298,8 @@ TEST(RegisterRecordTest, TakesTheRadiosModelFirmwareAndSerial)
     EXPECT_EQ(record.model, QStringLiteral("ZUD51610"));
     EXPECT_EQ(record.firmware, QStringLiteral("R1?"));
     EXPECT_EQ(record.codeplugVersion, 4);
-    EXPECT_EQ(RegisterRecord::ResultName(ProcedureResult::CableBusy), QStringLiteral("cable busy"));
-    EXPECT_EQ(RegisterRecord::ResultName(ProcedureResult::Refused), QStringLiteral("refused"));
+    EXPECT_EQ(ProcedureResultName(ProcedureResult::CableBusy), QStringLiteral("cable busy"));
+    EXPECT_EQ(ProcedureResultName(ProcedureResult::Refused), QStringLiteral("refused"));
 }
 
 } // namespace
