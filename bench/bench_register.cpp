@@ -1,8 +1,8 @@
 // The radio register on its SQLite file in a temporary data folder:
 //   BM_AddRecord     one record added, as after every transfer (target: at
-//                    most 5 ms each; counter add_ms)
+//                    most 5 ms each, the Time column)
 //   BM_ListBySerial  one radio's records out of 100 000 (ten each of 10 000
-//                    radios), newest first (target: at most 100 ms; counter list_ms)
+//                    radios), newest first (target: at most 100 ms, the Time column)
 
 #include "radio/RadioRegister.h"
 
@@ -45,8 +45,6 @@ void BM_AddRecord(benchmark::State &state)
             state.SkipWithError("a record could not be added");
         ++n;
     }
-    state.counters["add_ms"] = benchmark::Counter(double(state.iterations()) / 1000.0,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AddRecord)->Unit(benchmark::kMillisecond);
 
@@ -91,8 +89,6 @@ void BM_ListBySerial(benchmark::State &state)
         found = radioRegister.List(filter).size();
     if (found != 10)
         state.SkipWithError("the radio's ten records were not all found");
-    state.counters["list_ms"] = benchmark::Counter(double(state.iterations()) / 1000.0,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ListBySerial)->Unit(benchmark::kMillisecond);
 
