@@ -46,6 +46,7 @@ CMainFrame::CMainFrame(QWidget *parent, const QString &cableScope)
     : QMainWindow(parent)
     , m_cableStatus(cableScope)
     , m_runner(&m_cableStatus)
+    , m_procedure(m_runner, CurrentAppPrompt())
 {
     setWindowTitle(kAppName);
     setWindowIcon(QIcon(QStringLiteral(":/bitmaps/tarncps.png")));

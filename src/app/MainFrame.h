@@ -9,6 +9,8 @@
 #include "codeplug/VirtualCP.h"
 #include "radio/CableStatus.h"
 #include "radio/TransferMessage.h"
+#include "radio/RadioRegister.h"
+#include "radio/TransferProcedure.h"
 #include "radio/TransferRunner.h"
 
 #include <QHash>
@@ -129,11 +131,10 @@ private:
 
     // The Device commands (MainFrameDevice.cpp).
     void StartOperation(OperationKind kind);
-    void OnTransferProgress(int percent);
-    void OnTransferFinished(TransferStep step, const TransferOutcome &outcome);
-    void OnTransferFailed(const QString &text, bool clearBusy);
-    void CompleteRead();
-    void CompleteWrite();
+    void SetUpProcedure();
+    // The progress dialog, as the procedure's transfer.
+    TransferOutcome ShowTransfer(TransferStep step, VirtualCP &image);
+    void OnProcedureFinished(const ProcedureOutcome &outcome);
     void UseReadImage();
 
     QMdiArea *m_mdiArea = nullptr;
@@ -160,6 +161,9 @@ private:
     // of the procedures, the image and identity record of the last transfer.
     CCableStatus m_cableStatus;
     CTransferRunner m_runner;
+    // Every read and write: identified, checked, transferred and recorded.
+    CRadioRegister m_register;
+    CTransferProcedure m_procedure;
     VirtualCP m_image;
     CRadioIdentity m_identity;
     // The serial number of the radio on the cable, read with the identify
@@ -169,10 +173,10 @@ private:
     // name); empty for any other write.
     QString m_backupSerial;
     OperationKind m_operation = OperationKind::None;
-    int m_lastProgress = 0;
     bool m_deviceFlag = false;     // Read and Reset, from the cable monitor's report
     bool m_countMessageOpen = false;
     bool m_transferDialogOpen = false;
-    bool m_quietIdentify = false; // the identify before the Backups dialog runs
+    bool m_transferShown = false;    // the progress dialog opened for this command
+    bool m_transferAccepted = false; // and was closed with OK
     bool m_shutDown = false;
 };

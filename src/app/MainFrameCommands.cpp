@@ -109,12 +109,7 @@ void CMainFrame::ConnectCommands()
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { WatchFocus(now); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandStates);
 
-    connect(&m_runner, &CTransferRunner::Progress, this, &CMainFrame::OnTransferProgress);
-    connect(&m_runner, &CTransferRunner::Finished, this, &CMainFrame::OnTransferFinished);
-    connect(&m_runner, &CTransferRunner::Failed, this,
-            [this](int, const QString &text) { OnTransferFailed(text, true); });
-    connect(&m_runner, &CTransferRunner::RadioWarning, this,
-            [this](int, const QString &text) { OnTransferFailed(text, true); });
+    SetUpProcedure();
 }
 
 void CMainFrame::WatchFocus(QWidget *now)

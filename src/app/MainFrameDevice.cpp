@@ -1,7 +1,7 @@
 // The Device commands: read, write and reset the radio on the programming
-// cable. Each command sets the busy flags and identifies the radio; the
-// checks between identifying and transferring run here when the identify
-// step has finished, then the progress dialog runs the transfer.
+// cable. The transfer procedure does every step; the main window hands it
+// the active profile, shows the progress dialog as its transfer and, after a
+// read, asks what to do with what was read.
 
 #include "app/ChildFrame.h"
 #include "app/CommandIds.h"
@@ -17,35 +17,42 @@
 #include "settings/UserPrompt.h"
 #include "views/TarnCPSTreeView.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
-#include <QTimer>
 
-namespace {
-
-// After a reset the cable stays marked busy a moment longer: the radio is
-// still starting.
-constexpr int kAfterResetPauseMs = 1000;
-
-} // namespace
+void CMainFrame::SetUpProcedure()
+{
+    m_procedure.SetRegister(&m_register);
+    m_procedure.SetTransferHost([this](TransferStep step, VirtualCP &image) { return ShowTransfer(step, image); });
+    // A backup being written back into a radio of another serial number is
+    // asked about before any other check.
+    m_procedure.SetIdentifiedCheck([this](const CRadioIdentity &, const QByteArray &serial) {
+        m_radioSerial = serial;
+        return m_operation != OperationKind::Write || ConfirmBackupRadio();
+    });
+    connect(&m_procedure, &CTransferProcedure::Finished, this, &CMainFrame::OnProcedureFinished);
+}
 
 void CMainFrame::StartOperation(OperationKind kind)
 {
     m_operation = kind;
-    m_lastProgress = 0;
-    m_runner.SetBusy(true);
+    m_transferShown = false;
+    m_transferAccepted = false;
     m_deviceFlag = false; // until the cable monitor reports the cable free again
-    UpdateCommandStates();
     m_runner.SetCableIndex(m_cableStatus.CableIndex());
     m_runner.SetCableWait(-1);
-    // A backup being written back wants the radio's serial number as well.
-    QByteArray *serial = kind == OperationKind::Write && !m_backupSerial.isEmpty() ? &m_radioSerial : nullptr;
-    const bool started =
-        kind == OperationKind::Reset ? m_runner.StartReset() : m_runner.StartIdentify(m_identity, serial);
-    if (!started) {
-        m_runner.SetBusy(false);
-        UpdateCommandStates();
+    if (kind == OperationKind::Reset) {
+        m_procedure.StartReset();
+    } else if (kind == OperationKind::Read) {
+        m_procedure.StartRead(m_image);
+    } else {
+        CTarnCPSDoc *document = m_documents->ActiveDocument();
+        m_procedure.SetProfileName(document ? QFileInfo(document->PathName()).fileName() : QString());
+        m_procedure.SetWriteOperation(m_backupSerial.isEmpty() ? QStringLiteral("write") : QStringLiteral("restore"));
+        m_procedure.StartWrite(document ? &document->Profile().Model() : nullptr, m_image);
     }
+    UpdateCommandStates();
 }
 
 void CMainFrame::OnRead()
@@ -85,65 +92,38 @@ void CMainFrame::OnReport()
     dialog.exec();
 }
 
-void CMainFrame::OnTransferProgress(int percent)
+TransferOutcome CMainFrame::ShowTransfer(TransferStep step, VirtualCP &image)
 {
-    if (!m_transferDialogOpen)
-        m_lastProgress = ApplyTransferMessage(int(TransferKind::Progress), percent, m_operation, m_cableStatus.IsBusy(),
-                                              m_lastProgress)
-                             .lastProgress;
-}
-
-void CMainFrame::OnTransferFailed(const QString &text, bool clearBusy)
-{
-    // The progress dialog shows the failures of its own transfer; the
-    // identify before the Backups dialog has nothing to tell.
-    if (m_transferDialogOpen || m_quietIdentify)
-        return;
-    if (clearBusy)
-        m_runner.SetBusy(false);
-    UpdateCommandStates();
-    AppPrompt().Tell(text, MB_OK | MB_ICONWARNING);
-}
-
-void CMainFrame::OnTransferFinished(TransferStep step, const TransferOutcome &outcome)
-{
-    if (m_transferDialogOpen || !outcome.ok)
-        return;
-    const TransferMessageEffect effect = ApplyTransferMessage(int(TransferKind::Completed), 0, m_operation,
-                                                              m_cableStatus.IsBusy(), m_lastProgress);
-    m_lastProgress = effect.lastProgress;
-    if (step == TransferStep::Reset && effect.clearBusy) {
-        QTimer::singleShot(kAfterResetPauseMs, this, [this] {
-            m_runner.SetBusy(false);
-            UpdateCommandStates();
+    // The dialog starts the transfer on the runner; its end is the outcome.
+    std::optional<TransferOutcome> ended;
+    const QMetaObject::Connection watch = connect(
+        &m_runner, &CTransferRunner::Finished, this, [&ended, step](TransferStep finished, const TransferOutcome &outcome) {
+            if (finished == step)
+                ended = outcome;
         });
-        return;
-    }
-    if (step != TransferStep::Identify || !effect.completeIdentify)
-        return;
-    if (m_operation == OperationKind::Read)
-        CompleteRead();
-    else if (m_operation == OperationKind::Write)
-        CompleteWrite();
+    m_transferShown = true;
+    m_transferDialogOpen = true;
+    CReadWriteDialog dialog(m_runner, step, image, this);
+    connect(&dialog, &CReadWriteDialog::StatusText, m_messagePane, &QLabel::setText);
+    m_transferAccepted = dialog.exec() == QDialog::Accepted;
+    m_transferDialogOpen = false;
+    disconnect(watch);
+    m_messagePane->clear();
+    return ended.value_or(TransferOutcome{});
 }
 
-void CMainFrame::CompleteRead()
+void CMainFrame::OnProcedureFinished(const ProcedureOutcome &outcome)
 {
-    const CTransferVerdict verdict = CompleteIdentifyForRead(m_identity, m_runner.Remembered(), AppPrompt());
-    if (!verdict.proceed) {
-        m_runner.SetBusy(false);
-        UpdateCommandStates();
-        verdict.Show(AppPrompt());
-        return;
-    }
-    m_transferDialogOpen = true;
-    CReadWriteDialog dialog(m_runner, TransferStep::Read, m_image, this);
-    connect(&dialog, &CReadWriteDialog::StatusText, m_messagePane, &QLabel::setText);
-    const int result = dialog.exec();
-    m_transferDialogOpen = false;
-    m_messagePane->clear();
     UpdateCommandStates();
-    if (result == QDialog::Accepted)
+    // The progress dialog has told its own transfer's failures, the checks
+    // their refusals; what is left is a radio that did not answer the
+    // identify (or a reset that failed).
+    if (!m_transferShown && (outcome.result == ProcedureResult::Failed || outcome.result == ProcedureResult::CableBusy) &&
+        !outcome.message.isEmpty())
+        AppPrompt().Tell(outcome.message, MB_OK | MB_ICONWARNING);
+    if (!outcome.trace.isEmpty())
+        qWarning("%s", qPrintable(outcome.trace));
+    if (outcome.step == TransferStep::Read && outcome.Ok() && m_transferAccepted)
         UseReadImage();
 }
 
@@ -161,31 +141,4 @@ void CMainFrame::UseReadImage()
     case AfterReadAction::Nothing:
         break;
     }
-}
-
-void CMainFrame::CompleteWrite()
-{
-    if (!ConfirmBackupRadio()) {
-        m_runner.SetBusy(false);
-        UpdateCommandStates();
-        return;
-    }
-    CTarnCPSDoc *document = m_documents->ActiveDocument();
-    const CTransferVerdict verdict = CompleteIdentifyForWrite(
-        m_identity, document ? &document->Profile().Model() : nullptr, m_image, m_runner.Remembered(), AppPrompt());
-    if (!verdict.proceed) {
-        m_runner.SetBusy(false);
-        UpdateCommandStates();
-        verdict.Show(AppPrompt());
-        if (!verdict.trace.isEmpty())
-            qWarning("%s", qPrintable(verdict.trace));
-        return;
-    }
-    m_transferDialogOpen = true;
-    CReadWriteDialog dialog(m_runner, TransferStep::Write, m_image, this);
-    connect(&dialog, &CReadWriteDialog::StatusText, m_messagePane, &QLabel::setText);
-    dialog.exec();
-    m_transferDialogOpen = false;
-    m_messagePane->clear();
-    UpdateCommandStates();
 }

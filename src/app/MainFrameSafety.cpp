@@ -84,7 +84,6 @@ QString CMainFrame::IdentifyRadioSerial()
     if (!Action(Cmd::DeviceRead)->isEnabled())
         return {};
     const WaitCursor wait;
-    m_operation = OperationKind::None; // nothing follows this identify
     m_runner.SetBusy(true);
     UpdateCommandStates();
     m_runner.SetCableIndex(m_cableStatus.CableIndex());
@@ -92,10 +91,8 @@ QString CMainFrame::IdentifyRadioSerial()
     QByteArray serial;
     CRadioIdentity identity;
     bool identified = false;
-    m_quietIdentify = true;
     if (m_runner.StartIdentify(identity, &serial))
         identified = m_runner.RunToEnd().ok;
-    m_quietIdentify = false;
     m_runner.SetBusy(false);
     UpdateCommandStates();
     return identified ? CRadioBackups::SafeName(QString::fromLatin1(serial)) : QString();
@@ -137,7 +134,7 @@ void CMainFrame::OnBackups()
     // on the cable is not the one the backup was taken from.
     m_backupSerial = dialog.ChosenBackup().serial;
     OnWrite();
-    if (!m_runner.IsRunning())
+    if (!m_procedure.IsRunning())
         m_backupSerial.clear(); // the write never started
 }
 

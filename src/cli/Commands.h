@@ -27,6 +27,8 @@ int Read(const QStringList &arguments);
 int Write(const QStringList &arguments);
 int Reset(const QStringList &arguments);
 int Backups(const QStringList &arguments);
+int Register(const QStringList &arguments);
+int Fleet(const QStringList &arguments);
 int Diagnostics(const QStringList &arguments);
 int MakeReport(const QStringList &arguments);
 int Channels(const QStringList &arguments);

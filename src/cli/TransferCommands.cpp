@@ -20,7 +20,10 @@
 #include "codeplug/VirtualCP.h"
 #include "model/ProfileDocument.h"
 #include "radio/RadioBackups.h"
+#include "radio/FleetRun.h"
+#include "radio/RadioRegister.h"
 #include "radio/TransferChecks.h"
+#include "radio/TransferProcedure.h"
 #include "radio/TransferRunner.h"
 #include "radio/RememberedPassword.h"
 #include "settings/Installation.h"
@@ -30,11 +33,14 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
 #include <memory>
 #include <optional>
+
+#include <csignal>
 
 namespace Cli {
 
@@ -89,23 +95,31 @@ public:
             std::fprintf(stderr, "The cable is in use by another copy of the program%s; waiting up to %d s ...\n",
                          transferring ? " (transferring)" : "", waitMs / 1000);
         });
-        QObject::connect(&m_runner, &CTransferRunner::PhaseStarted, [](TransferPhase phase) {
-            std::fprintf(stderr, "%s\n",
+        QObject::connect(&m_runner, &CTransferRunner::PhaseStarted, [this](TransferPhase phase) {
+            if (!m_quiet)
+                std::fprintf(stderr, "%s\n",
                          phase == TransferPhase::Backup  ? "Reading the radio for the backup ..."
                          : phase == TransferPhase::Write ? "Writing to the radio ..."
                                                          : "Verifying what was written ...");
         });
-        QObject::connect(&m_runner, &CTransferRunner::BackupKept, [](const RadioBackup &backup) {
+        QObject::connect(&m_runner, &CTransferRunner::BackupKept, [this](const RadioBackup &backup) {
             // Without a profile the image alone is the backup.
-            PrintError(QStringLiteral("Backup kept: %1")
+            if (!m_quiet)
+                PrintError(QStringLiteral("Backup kept: %1")
                            .arg(Escaped(backup.profilePath.isEmpty() ? backup.imagePath : backup.profilePath)));
         });
         QObject::connect(&m_runner, &CTransferRunner::Progress, [this](int percent) {
-            if (m_step != TransferStep::Identify)
+            if (m_step != TransferStep::Identify && !m_quiet)
                 std::fprintf(stderr, "%d%%\n", percent);
         });
-        QObject::connect(&m_runner, &CTransferRunner::Failed, [](int, const QString &text) { PrintError(text); });
-        QObject::connect(&m_runner, &CTransferRunner::RadioWarning, [](int, const QString &text) { PrintError(text); });
+        QObject::connect(&m_runner, &CTransferRunner::Failed, [this](int, const QString &text) {
+            if (!m_quiet)
+                PrintError(text);
+        });
+        QObject::connect(&m_runner, &CTransferRunner::RadioWarning, [this](int, const QString &text) {
+            if (!m_quiet)
+                PrintError(text);
+        });
         QObject::connect(&m_runner, &CTransferRunner::CableBusy, [] {
             PrintError(QStringLiteral("The cable is busy: another copy of the program is using it."));
         });
@@ -161,9 +175,13 @@ public:
         return true;
     }
 
+    // A fleet run tells one line per radio: the runner's own messages are not printed.
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
+    CTransferRunner &Runner() { return m_runner; }
+    CRadioRegister &Register() { return m_register; }
+
     // The busy flags are set by a read, write or reset command for its whole run.
     void SetBusy(bool busy) { m_runner.SetBusy(busy); }
-    CRememberedPassword &Remembered() { return m_runner.Remembered(); }
 
     bool Identify(CRadioIdentity &identity)
     {
@@ -178,28 +196,35 @@ public:
         m_runner.SetVerifyAfterWrite(verify);
     }
 
-    bool Read(VirtualCP &image)
+    // The whole read: identified, checked and read into `image`, recorded
+    // in the register.
+    bool Read(CUserPrompt &prompt, VirtualCP &image)
     {
-        m_step = TransferStep::Read;
-        std::fprintf(stderr, "Reading from the radio ...\n");
-        const TransferOutcome outcome = m_runner.StartRead(image) ? m_runner.RunToEnd() : TransferOutcome{};
-        if (!outcome.ok)
-            PrintError(QStringLiteral("Read Failed!"));
-        else if (!outcome.message.isEmpty())
+        CTransferProcedure procedure(m_runner, prompt);
+        const ProcedureOutcome outcome = Run(procedure, [&] { return procedure.StartRead(image); });
+        if (outcome.Ok() && !outcome.message.isEmpty())
             PrintError(QStringLiteral("warning: %1").arg(outcome.message));
-        return outcome.ok;
+        else if (!outcome.Ok() && m_step == TransferStep::Read)
+            PrintError(QStringLiteral("Read Failed!"));
+        return outcome.Ok();
     }
-    bool Write(const VirtualCP &image)
+    // The whole write of the profile, likewise; `operation` names it in the register.
+    bool Write(CUserPrompt &prompt, CRadioDataModel &profile, const QString &profileName,
+               const QString &operation = QStringLiteral("write"))
     {
-        m_step = TransferStep::Write;
-        // Without a backup read the write is the only phase.
-        if (!m_runner.BackupBeforeWrite() && !m_runner.VerifyAfterWrite())
-            std::fprintf(stderr, "Writing to the radio ...\n");
-        const TransferOutcome outcome = m_runner.StartWrite(image) ? m_runner.RunToEnd() : TransferOutcome{};
-        if (!outcome.ok && !outcome.message.isEmpty())
-            PrintError(outcome.message);
-        PrintError(outcome.ok ? QStringLiteral("Write Successfully!") : QStringLiteral("Write Failed!"));
-        return outcome.ok;
+        CTransferProcedure procedure(m_runner, prompt);
+        procedure.SetProfileName(profileName);
+        procedure.SetWriteOperation(operation);
+        VirtualCP image;
+        const ProcedureOutcome outcome = Run(procedure, [&] { return procedure.StartWrite(&profile, image); });
+        if (outcome.result == ProcedureResult::Refused && !outcome.trace.isEmpty())
+            PrintError(outcome.trace.trimmed());
+        if (m_step != TransferStep::Write)
+            return false;
+        if (!outcome.Ok() && !outcome.transfer.message.isEmpty())
+            PrintError(outcome.transfer.message);
+        PrintError(outcome.Ok() ? QStringLiteral("Write Successfully!") : QStringLiteral("Write Failed!"));
+        return outcome.Ok();
     }
     bool Reset()
     {
@@ -208,10 +233,32 @@ public:
     }
 
 private:
+    template<typename Start>
+    ProcedureOutcome Run(CTransferProcedure &procedure, Start start)
+    {
+        m_step = TransferStep::Identify;
+        procedure.SetRegister(&m_register);
+        QObject::connect(&procedure, &CTransferProcedure::TransferStarting, [this](TransferStep step) {
+            m_step = step;
+            if (step == TransferStep::Read)
+                std::fprintf(stderr, "Reading from the radio ...\n");
+            // Without a backup read or a verify the write is the only phase.
+            else if (!m_runner.BackupBeforeWrite() && !m_runner.VerifyAfterWrite())
+                std::fprintf(stderr, "Writing to the radio ...\n");
+        });
+        const ProcedureOutcome outcome = start() ? procedure.RunToEnd() : ProcedureOutcome{};
+        if (!outcome.registerProblem.isEmpty())
+            PrintError(QStringLiteral("warning: nothing was recorded in the radio register: %1")
+                           .arg(Escaped(outcome.registerProblem)));
+        return outcome;
+    }
+
     CTransferRunner m_runner;
+    CRadioRegister m_register;
     QFile m_traceFile;
     std::atomic<bool> m_traceFailed{false};
     TransferStep m_step = TransferStep::Identify;
+    bool m_quiet = false;
 };
 
 // The session object for a command: the cable found and the trace open.
@@ -316,18 +363,8 @@ int RunRead(const QStringList &arguments)
         return Failed;
     CCliPrompt prompt(PasswordOption(parser, password), false);
     run->SetSafety(!parser.isSet(noBackup), true);
-
-    run->SetBusy(true);
-    CRadioIdentity radio;
-    if (!run->Identify(radio))
-        return Failed;
-    const CTransferVerdict verdict = CompleteIdentifyForRead(radio, run->Remembered(), prompt);
-    if (!verdict.proceed) {
-        verdict.Show(prompt);
-        return Failed;
-    }
     VirtualCP image;
-    if (!run->Read(image))
+    if (!run->Read(prompt, image))
         return Failed;
 
     // The raw image is kept even when it does not make a profile: it is what
@@ -410,23 +447,146 @@ int RunWrite(const QStringList &arguments)
     if (!run)
         return Failed;
     run->SetSafety(!parser.isSet(noBackup), !parser.isSet(noVerify));
-    run->SetBusy(true);
-    CRadioIdentity radio;
-    if (!run->Identify(radio))
-        return Failed;
-    VirtualCP image;
-    const CTransferVerdict verdict =
-        CompleteIdentifyForWrite(radio, &document.Model(), image, run->Remembered(), prompt);
-    if (!verdict.proceed) {
-        verdict.Show(prompt);
-        if (!verdict.trace.isEmpty())
-            PrintError(verdict.trace.trimmed());
-        return Failed;
-    }
-    return run->Write(image) ? Success : Failed;
+    return run->Write(prompt, document.Model(), QFileInfo(path).fileName()) ? Success : Failed;
 }
 
 } // namespace
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+
+// The fleet's prompt: the command line's, with --password offered once for
+// each radio.
+class CFleetPrompt : public CUserPrompt
+{
+public:
+    CFleetPrompt(std::optional<QString> password, bool yes)
+        : m_password(std::move(password))
+        , m_yes(yes)
+    {
+        NextRadio();
+    }
+    void NextRadio() { m_prompt.emplace(m_password, m_yes); }
+    int Show(const QString &text, unsigned style) override { return m_prompt->Show(text, style); }
+    std::optional<QString> AskPassword() override { return m_prompt->AskPassword(); }
+
+private:
+    std::optional<QString> m_password;
+    bool m_yes;
+    std::optional<CCliPrompt> m_prompt;
+};
+
+QString ResultText(const FleetEntry &entry)
+{
+    return ProcedureResultName(entry.result);
+}
+
+int RunFleet(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const CommonOptions common;
+    const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("End after N radios."), QStringLiteral("N"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("The radios' password."),
+                                      QStringLiteral("PWD"));
+    const QCommandLineOption yes(QStringLiteral("yes"), QStringLiteral("Answer Yes to the tier question."));
+    const QCommandLineOption repeat(QStringLiteral("repeat"),
+                                    QStringLiteral("Write a radio again when it comes back in the same run."));
+    parser.addOptions({count, password, yes, repeat});
+    if (arguments.value(0) != QLatin1String("write"))
+        return UsageError(QStringLiteral("fleet: the only fleet command is: fleet write PROFILE"));
+    if (!ParseRadioArguments(parser, common, QStringLiteral("fleet write"), arguments.mid(1), 1))
+        return Usage;
+    int radios = 0;
+    if (parser.isSet(count)) {
+        bool ok = false;
+        radios = parser.value(count).toInt(&ok);
+        if (!ok || radios < 1 || radios > 100000)
+            return UsageError(QStringLiteral("fleet write: --count takes a number of radios from 1 to 100000"));
+    }
+
+    const QString path = parser.positionalArguments().front();
+    if (!LoadLanguageAndInstallation())
+        return Failed;
+    CFleetPrompt prompt(PasswordOption(parser, password), parser.isSet(yes));
+    CProfileDocument document(prompt);
+    if (!OpenProfile(document, path))
+        return Failed;
+    if (!document.AreFrequenciesWithinLimits())
+        return Refuse(LoadString(Msg::FrequencyOutOfRange));
+    const std::unique_ptr<CRadioRun> run = MakeRun(parser, common);
+    if (!run)
+        return Failed;
+    run->SetQuiet(true);
+
+    CFleetRun fleet(run->Runner(), prompt, &run->Register());
+    fleet.SetProfile(&document.Model(), QFileInfo(path).fileName());
+    fleet.SetCount(radios);
+    fleet.SetRepeatAllowed(parser.isSet(repeat));
+    QObject::connect(&fleet, &CFleetRun::StateChanged, [&prompt](FleetState state, const QString &serial) {
+        switch (state) {
+        case FleetState::WaitingForRadio:
+            PrintError(QStringLiteral("Attach the next radio ..."));
+            break;
+        case FleetState::Writing:
+            prompt.NextRadio();
+            PrintError(QStringLiteral("Writing radio %1 ...").arg(Escaped(serial)));
+            break;
+        case FleetState::RemoveRadio:
+            PrintError(QStringLiteral("Done: remove the radio %1.").arg(Escaped(serial)));
+            break;
+        case FleetState::Ended:
+            break;
+        }
+    });
+    QObject::connect(&fleet, &CFleetRun::RadioDone, [](const FleetEntry &entry) {
+        const QByteArray line = QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+                                    .arg(entry.number)
+                                    .arg(Escaped(entry.serial), Escaped(entry.model),
+                                         entry.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), ResultText(entry),
+                                         Escaped(entry.message))
+                                    .toUtf8();
+        WriteStandardOutput(line);
+        std::fflush(stdout);
+    });
+
+    // Ctrl+C ends the run after the radio being written, which is finished
+    // and reported first.
+    g_interrupted = 0;
+    const auto previousInt = std::signal(SIGINT, [](int) { g_interrupted = 1; });
+    const auto previousTerm = std::signal(SIGTERM, [](int) { g_interrupted = 1; });
+    QTimer watch;
+    bool told = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!g_interrupted || told)
+            return;
+        told = true;
+        PrintError(fleet.State() == FleetState::Writing
+                       ? QStringLiteral("Interrupted: the radio being written is finished first ...")
+                       : QStringLiteral("Interrupted: no radio is being written; the run ends."));
+        fleet.Stop();
+    });
+    watch.start(100);
+    if (!fleet.Start()) {
+        std::signal(SIGINT, previousInt);
+        std::signal(SIGTERM, previousTerm);
+        return Refuse(QStringLiteral("fleet write: the run could not start"));
+    }
+    const QList<FleetEntry> done = fleet.RunToEnd();
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+
+    const auto succeeded = std::count_if(done.begin(), done.end(), [](const FleetEntry &e) { return e.Ok(); });
+    PrintError(QStringLiteral("%1 radios written, %2 failed.").arg(succeeded).arg(done.size() - succeeded));
+    return !done.isEmpty() && succeeded == done.size() ? Success : Failed;
+}
+
+} // namespace
+
+int Fleet(const QStringList &arguments)
+{
+    return Reporting(RunFleet, arguments);
+}
 
 int Read(const QStringList &arguments)
 {

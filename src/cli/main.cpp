@@ -55,6 +55,21 @@ const char kHelp[] =
     "  backups [--serial S]      list the radios' backups, newest first: serial,\n"
     "                            model, date and time, profile file, image file;\n"
     "                            write one back with: write PROFILE\n"
+    "  fleet write PROFILE [--count N] [--password PWD] [--yes] [--repeat]\n"
+    "                            write the profile into one radio after another:\n"
+    "                            each radio attached is found by itself, written\n"
+    "                            with every check, backup and verify, and told\n"
+    "                            as one line (number, serial, model, time,\n"
+    "                            result, message); then it waits until the radio\n"
+    "                            is taken off. A radio is written once a run\n"
+    "                            unless --repeat. Ends after N radios or on\n"
+    "                            Ctrl+C (after the radio being written); exit 0\n"
+    "                            when every radio written succeeded\n"
+    "  register [--serial S] [--since DATE] [--csv]\n"
+    "                            list the radio register, newest first: every read\n"
+    "                            and write with its time, serial, model, firmware,\n"
+    "                            operation, result, profile and message; --csv\n"
+    "                            prints every field as CSV\n"
     "  diagnostics -o FILE       write the diagnostic log for a bug report: the\n"
     "                            version, the cables and the frames of the last\n"
     "                            ten transfers (newest last)\n"
@@ -161,6 +176,10 @@ int main(int argc, char *argv[])
         return Cli::Reset(arguments);
     if (command == QLatin1String("backups"))
         return Cli::Backups(arguments);
+    if (command == QLatin1String("fleet"))
+        return Cli::Fleet(arguments);
+    if (command == QLatin1String("register"))
+        return Cli::Register(arguments);
     if (command == QLatin1String("diagnostics"))
         return Cli::Diagnostics(arguments);
     if (command == QLatin1String("report"))

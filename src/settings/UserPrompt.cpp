@@ -37,6 +37,18 @@ CUserPrompt &AppPrompt()
     return *g_appPrompt.load();
 }
 
+CUserPrompt &CurrentAppPrompt()
+{
+    class CForwarding : public CUserPrompt
+    {
+    public:
+        int Show(const QString &text, unsigned style) override { return AppPrompt().Show(text, style); }
+        std::optional<QString> AskPassword() override { return AppPrompt().AskPassword(); }
+    };
+    static CForwarding forwarding;
+    return forwarding;
+}
+
 void SetAppPrompt(CUserPrompt *prompt)
 {
     g_appPrompt.store(prompt ? prompt : &g_stderrPrompt);

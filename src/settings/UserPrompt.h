@@ -71,3 +71,6 @@ public:
 // nullptr puts back the standard-error prompt.
 CUserPrompt &AppPrompt();
 void SetAppPrompt(CUserPrompt *prompt);
+// A prompt that passes everything to whichever prompt AppPrompt() answers at
+// the time, for an object made before the program installs its own.
+CUserPrompt &CurrentAppPrompt();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <optional>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -131,6 +132,14 @@ struct CRadioSimulator::Shared
     std::function<void(const QString &)> logWriter;
     int requests = 0;
     int connections = 0;
+    // The line of radios, when one is set.
+    std::optional<SimRadioLine> line;
+    CSimRadio lineRadio; // what every radio of the line holds when it comes
+    int lineIndex = 0;
+    // Since the radio came: a write request reached it, and a reset followed.
+    bool writtenTo = false;
+    bool resetAfterWrite = false;
+    Clock::time_point absentUntil;
 
     std::atomic<bool> pacing{false};
     std::atomic<bool> quit{false};
@@ -161,6 +170,10 @@ struct CRadioSimulator::Shared
     void OnInput(QByteArrayView bytes);
     void Complete(const QByteArray &request);
     void WriteLogLine(const QString &line);
+    // With the mutex held.
+    void BringRadio(int index);
+    void RadioLeaves();
+    bool RadioAbsent() const;
     double ElapsedMs() const
     {
         return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
@@ -241,6 +254,33 @@ void CRadioSimulator::Shared::Accept()
     changed.notify_all();
 }
 
+void CRadioSimulator::Shared::BringRadio(int index)
+{
+    lineIndex = index;
+    writtenTo = false;
+    resetAfterWrite = false;
+    if (index >= line->serials.size())
+        return;
+    radio = lineRadio;
+    QByteArray serial = line->serials[index].left(10);
+    serial.append(QByteArray(10 - serial.size(), '\0'));
+    radio.Memory().Write(SimRadioMap::kHeader, serial);
+}
+
+void CRadioSimulator::Shared::RadioLeaves()
+{
+    if (!line || lineIndex >= line->serials.size())
+        return;
+    absentUntil = Clock::now() + std::chrono::milliseconds(line->gapMs);
+    BringRadio(lineIndex + 1);
+    changed.notify_all();
+}
+
+bool CRadioSimulator::Shared::RadioAbsent() const
+{
+    return line && (lineIndex >= line->serials.size() || Clock::now() < absentUntil);
+}
+
 void CRadioSimulator::Shared::DropClient()
 {
     if (client >= 0)
@@ -252,6 +292,9 @@ void CRadioSimulator::Shared::DropClient()
     skipped.clear();
     hangUpPending = false;
     std::lock_guard<std::mutex> lock(mutex);
+    // A write's session has ended with its reset: that radio is taken off.
+    if (resetAfterWrite)
+        RadioLeaves();
     changed.notify_all();
 }
 
@@ -298,7 +341,7 @@ void CRadioSimulator::Shared::OnInput(QByteArrayView bytes)
         const quint8 byte = quint8(value);
         // The request this byte belongs to, if it belongs to one.
         const int number = requests + 1;
-        const bool silent = faults.silentAfter >= 0 && requests >= faults.silentAfter;
+        const bool silent = (faults.silentAfter >= 0 && requests >= faults.silentAfter) || RadioAbsent();
         if (!silent && !faults.noEcho.Matches(number))
             Queue(QByteArrayView(&value, 1));
 
@@ -363,9 +406,12 @@ void CRadioSimulator::Shared::Complete(const QByteArray &request)
         if (faults.silentAfter >= 0 && number > faults.silentAfter) {
             entry.summary = QStringLiteral("not received");
             entry.faults << QStringLiteral("silent");
+        } else if (RadioAbsent()) {
+            entry.summary = QStringLiteral("no radio on the cable");
         } else {
             using WriteFault = CSimRadio::WriteFault;
-            const WriteFault fault = faults.refuseWrites.Matches(number) ? WriteFault::Refuse
+            const bool failing = line && line->failing.contains(line->serials[lineIndex]);
+            const WriteFault fault = faults.refuseWrites.Matches(number) || failing ? WriteFault::Refuse
                                      : faults.dropWrites.Matches(number) ? WriteFault::Drop
                                      : faults.flipWrites.Matches(number) ? WriteFault::Flip
                                                                          : WriteFault::None;
@@ -376,6 +422,11 @@ void CRadioSimulator::Shared::Complete(const QByteArray &request)
             entry.summary = served.summary;
             const bool stores =
                 served.kind == SimRequestKind::WriteMemory || served.kind == SimRequestKind::WriteFrequencyRecord;
+            if (served.kind == SimRequestKind::WriteMemory || served.kind == SimRequestKind::WriteFrequencyRecord ||
+                served.kind == SimRequestKind::SetFrequencyCount)
+                writtenTo = true;
+            else if (served.kind == SimRequestKind::Reset && writtenTo)
+                resetAfterWrite = true;
             if (fault == WriteFault::Refuse && served.kind == SimRequestKind::WriteMemory)
                 entry.faults << QStringLiteral("write refused");
             else if (fault == WriteFault::Drop && stores)
@@ -540,6 +591,29 @@ SimFaults CRadioSimulator::Faults() const
 {
     std::lock_guard<std::mutex> lock(m_shared->mutex);
     return m_shared->faults;
+}
+
+void CRadioSimulator::SetRadioLine(const SimRadioLine &line)
+{
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    m_shared->line = line;
+    m_shared->lineRadio = m_shared->radio;
+    m_shared->absentUntil = Clock::time_point();
+    m_shared->BringRadio(0);
+}
+
+void CRadioSimulator::NextRadio()
+{
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    m_shared->RadioLeaves();
+}
+
+QByteArray CRadioSimulator::RadioOnCable() const
+{
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    if (m_shared->RadioAbsent())
+        return {};
+    return m_shared->radio.Memory().Read(SimRadioMap::kHeader, 10).split('\0').front();
 }
 
 std::mutex &CRadioSimulator::Mutex()

@@ -90,6 +90,21 @@ struct SimFaults
     std::map<int, QByteArray> answers;
 };
 
+// Radios that come to the cable one after another, as at a shop's bench.
+// Each holds the memory the simulator's radio held when the line was set,
+// with its own serial number (radio header 0x10E18-0x10E21). A radio leaves
+// when the program closes the cable after a write's closing reset, or on
+// NextRadio(); the cable then stays empty (nothing echoed,
+// nothing answered) for gapMs before the next one is there, and stays empty
+// after the last.
+struct SimRadioLine
+{
+    QList<QByteArray> serials;
+    int gapMs = 0;
+    // These radios answer every memory write with 0x85 and store nothing.
+    QList<QByteArray> failing;
+};
+
 struct SimLogEntry
 {
     int number = 0;
@@ -133,6 +148,12 @@ public:
 
     void SetPacing(bool on);
     void SetFaults(const SimFaults &faults);
+    void SetRadioLine(const SimRadioLine &line);
+    // The radio on the cable leaves now (the swap on a signal); the next
+    // follows after the gap.
+    void NextRadio();
+    // The serial number of the radio on the cable; empty while there is none.
+    QByteArray RadioOnCable() const;
     SimFaults Faults() const;
 
     // The radio, under the simulator's lock.

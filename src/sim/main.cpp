@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -57,6 +58,17 @@ const char kHelp[] =
     "  --codeplug-version N     0-255 (header 0x10E2B; default 3)\n"
     "  --password TEXT          up to four characters at 0x10009; \"\" for none\n"
     "  --status N               the status answer's data byte 2 (default 0)\n"
+    "\n"
+    "A line of radios, as at a shop's bench:\n"
+    "  --serials A,B,C          radios with these serial numbers (up to ten\n"
+    "                           characters) come to the cable one after another,\n"
+    "                           each holding the radio above; one leaves when a\n"
+    "                           write to it has ended with its reset, or on\n"
+    "                           SIGUSR1\n"
+    "  --gap MS                 the cable is empty (no echo, no answer) this long\n"
+    "                           between two radios\n"
+    "                           (default 0)\n"
+    "  --failing B,...          these radios of the line refuse every memory write\n"
     "\n"
     "Faults. WHICH names requests by number, counted from 1 since the start:\n"
     "all, none, 3, 2,5, 4-6 or 7- (7 and later).\n"
@@ -171,6 +183,7 @@ int main(int argc, char *argv[])
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1); // the next radio of the line
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     QCoreApplication application(argc, argv);
@@ -213,6 +226,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption silentAfter = value("silent-after", "K");
     const QCommandLineOption hangUpAfter = value("hang-up-after", "K");
     const QCommandLineOption answer = value("answer", "K:HEX");
+    const QCommandLineOption serials = value("serials", "A,B,C");
+    const QCommandLineOption gap = value("gap", "MS");
+    const QCommandLineOption failing = value("failing", "B,...");
     const QCommandLineOption logOption = value("log", "FILE");
     const QCommandLineOption quiet = flag({QStringLiteral("quiet")});
 
@@ -316,6 +332,32 @@ int main(int argc, char *argv[])
     simulator.SetFaults(faults);
     simulator.SetPacing(parser.isSet(pace));
 
+    // The line of radios, each holding the radio made above.
+    if (parser.isSet(gap) || parser.isSet(failing)) {
+        if (!parser.isSet(serials))
+            return Usage(QStringLiteral("--gap and --failing go with --serials"));
+    }
+    if (parser.isSet(serials)) {
+        SimRadioLine line;
+        for (const QString &serial : parser.value(serials).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            line.serials << serial.trimmed().toLatin1();
+        for (const QString &serial : parser.value(failing).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            line.failing << serial.trimmed().toLatin1();
+        const auto tooLong = [](const QByteArray &serial) { return serial.isEmpty() || serial.size() > 10; };
+        if (line.serials.isEmpty() || std::any_of(line.serials.begin(), line.serials.end(), tooLong))
+            return Usage(QStringLiteral("--serials takes serial numbers of one to ten characters, e.g. A1,A2,A3"));
+        for (const QByteArray &serial : line.failing)
+            if (!line.serials.contains(serial))
+                return Usage(QStringLiteral("--failing names a serial number that is not in --serials"));
+        if (parser.isSet(gap)) {
+            const auto ms = ParseNumber(parser.value(gap), 0, 3600000);
+            if (!ms)
+                return Usage(QStringLiteral("--gap takes milliseconds"));
+            line.gapMs = *ms;
+        }
+        simulator.SetRadioLine(line);
+    }
+
     // The log.
     QFile logFile;
     if (parser.isSet(logOption) && !parser.isSet(quiet)) {
@@ -345,7 +387,8 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
 
     int signal = 0;
-    sigwait(&stopSignals, &signal);
+    while (sigwait(&stopSignals, &signal) == 0 && signal == SIGUSR1)
+        simulator.NextRadio();
     simulator.Stop();
     simulator.SetLogWriter({});
 

@@ -8,6 +8,7 @@
 #include "model/RadioDataModel.h"
 #include "settings/TextFile.h"
 #include "radio/RadioBackups.h"
+#include "radio/RadioRegister.h"
 #include "support/SimulatedRadio.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <set>
 #include <sys/stat.h>
 
@@ -320,17 +322,18 @@ TEST_F(TransferCommandsTest, AShortMemoryAnswerFailsTheReadAndTheBackupBeforeAWr
     };
     for (const QStringList &command : commands) {
         SCOPED_TRACE(command.first().toStdString());
-        // The 15th request is the first read of the settings block: its answer
-        // carries one of the 32 bytes asked for.
+        // The 16th request (after the identify, which reads the serial number
+        // too) is the first read of the settings block: its answer carries
+        // one of the 32 bytes asked for.
         sim.ClearLog();
         const int served = sim.RequestCount();
         SimFaults faults;
-        faults.answers[served + 15] = QByteArray::fromHex("50FF800005010000007A");
+        faults.answers[served + 16] = QByteArray::fromHex("50FF800005010000007A");
         sim.SetFaults(faults);
         const Result run = Cli(command);
         const QList<SimLogEntry> log = sim.Log();
         const auto shortened = std::find_if(log.begin(), log.end(),
-                                            [served](const SimLogEntry &e) { return e.number == served + 15; });
+                                            [served](const SimLogEntry &e) { return e.number == served + 16; });
         ASSERT_NE(shortened, log.end());
         EXPECT_EQ(shortened->kind, SimRequestKind::ReadMemory);
         EXPECT_EQ(shortened->address, kSettingsBlock);
@@ -718,6 +721,128 @@ TEST_F(TransferCommandsTest, BackupsListingEscapesNamesAndTheRadiosBytes)
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("2025-06-15_12-00-00\\nAAA\\tforged\\tline.img")))
         << lines[0].toStdString();
     EXPECT_FALSE(listed.out.contains(QChar(0x1B)));
+}
+
+} // namespace
+
+namespace {
+
+// Every read and write lands in the radio register; the register command
+// lists it newest first, filtered, and as CSV.
+TEST_F(TransferCommandsTest, ReadsAndWritesAreRecordedAndTheRegisterCommandListsThem)
+{
+    sim.WriteMemory(SimRadioMap::kHeader, QByteArray("777ABC0007"));
+    const QString profile = ReadProfile(QStringLiteral("bench.ra9"));
+    const Result write = Cli({QStringLiteral("write"), profile});
+    ASSERT_EQ(write.status, 0) << write.err.toStdString();
+
+    const Result all = Cli({QStringLiteral("register")});
+    ASSERT_EQ(all.status, 0) << all.err.toStdString();
+    const QStringList lines = all.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << all.out.toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("\t777ABC0007\tZUD51610\tR17\twrite\tsucceeded\tbench.ra9\t")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("\t777ABC0007\tZUD51610\tR17\tread\tsucceeded\t\t")))
+        << lines[1].toStdString();
+
+    const Result other = Cli({QStringLiteral("register"), QStringLiteral("--serial"), QStringLiteral("OTHER")});
+    EXPECT_EQ(other.status, 0);
+    EXPECT_TRUE(other.out.isEmpty()) << other.out.toStdString();
+    EXPECT_TRUE(other.err.contains(QStringLiteral("No records"))) << other.err.toStdString();
+
+    const Result csv = Cli({QStringLiteral("register"), QStringLiteral("--serial"), QStringLiteral("777ABC0007"),
+                            QStringLiteral("--since"), QDate::currentDate().addDays(-1).toString(Qt::ISODate),
+                            QStringLiteral("--csv")});
+    ASSERT_EQ(csv.status, 0) << csv.err.toStdString();
+    const QStringList rows = csv.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3) << csv.out.toStdString();
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("time,serial,model,")));
+    EXPECT_TRUE(rows[1].contains(QStringLiteral(",777ABC0007,ZUD51610,R17,"))) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].contains(QStringLiteral(",write,bench.ra9,"))) << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].contains(QStringLiteral(",read,,"))) << rows[2].toStdString();
+
+    const Result later = Cli({QStringLiteral("register"), QStringLiteral("--since"), QStringLiteral("2999-01-01")});
+    EXPECT_EQ(later.status, 0);
+    EXPECT_TRUE(later.out.isEmpty());
+    const Result wrong = Cli({QStringLiteral("register"), QStringLiteral("--since"), QStringLiteral("yesterday")});
+    EXPECT_EQ(wrong.status, 2);
+}
+
+} // namespace
+
+namespace {
+
+QStringList FleetWrites()
+{
+    QStringList written;
+    for (const RegisterRecord &record : CRadioRegister().List({}))
+        if (record.operation == QLatin1String("fleet write"))
+            written.prepend(record.serial + QLatin1Char(' ') + record.result);
+    return written;
+}
+
+// Ten radios in a row, the fifth refusing every write: one line each,
+// the run goes on after the failure, every radio lands in the register, and
+// the exit status says that not all succeeded.
+TEST_F(TransferCommandsTest, FleetWriteProgramsTenRadiosInARowAndGoesOnAfterAFailingOne)
+{
+    const QString profile = ReadProfile(QStringLiteral("fleet.ra9"));
+    SimRadioLine line;
+    QStringList expected;
+    for (int i = 1; i <= 10; ++i) {
+        line.serials << QStringLiteral("100ABC0%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
+        expected << QStringLiteral("100ABC0%1 %2").arg(i, 3, 10, QLatin1Char('0')).arg(i == 5 ? "failed" : "succeeded");
+    }
+    line.failing << "100ABC0005";
+    sim.SetRadioLine(line);
+
+    const Result fleet = Cli({QStringLiteral("fleet"), QStringLiteral("write"), profile, QStringLiteral("--count"),
+                              QStringLiteral("10")});
+    EXPECT_EQ(fleet.status, 1) << fleet.err.toStdString();
+    const QStringList lines = fleet.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 10) << fleet.out.toStdString() << fleet.err.toStdString();
+    QStringList told;
+    for (const QString &text : lines) {
+        const QStringList fields = text.split(QLatin1Char('\t'));
+        ASSERT_GE(fields.size(), 6) << text.toStdString();
+        EXPECT_EQ(fields[2], QStringLiteral("ZUD51610"));
+        told << fields[1] + QLatin1Char(' ') + fields[4];
+    }
+    EXPECT_EQ(told, expected);
+    EXPECT_TRUE(lines[4].contains(QStringLiteral("Error: "))) << lines[4].toStdString();
+    EXPECT_TRUE(fleet.err.contains(QStringLiteral("Attach the next radio")));
+    EXPECT_TRUE(fleet.err.contains(QStringLiteral("Done: remove the radio 100ABC0001.")));
+    EXPECT_TRUE(fleet.err.contains(QStringLiteral("9 radios written, 1 failed.")));
+    EXPECT_EQ(FleetWrites(), expected);
+}
+
+// Ctrl+C: the radio being written is finished and told, then the run ends;
+// with every radio written successfully the exit status is 0.
+TEST_F(TransferCommandsTest, FleetWriteInterruptedFinishesTheRadioBeingWrittenFirst)
+{
+    const QString profile = ReadProfile(QStringLiteral("fleet.ra9"));
+    sim.SetRadioLine({{"200ABC0001", "200ABC0002", "200ABC0003", "200ABC0004", "200ABC0005", "200ABC0006"}, 0, {}});
+    QElapsedTimer clock;
+    clock.start();
+    QProcess *process = Start({QStringLiteral("fleet"), QStringLiteral("write"), profile});
+    ASSERT_TRUE(process->waitForStarted());
+    // Interrupted while the second radio is being written.
+    QString err;
+    while (!err.contains(QStringLiteral("Writing radio 200ABC0002")) && process->state() == QProcess::Running) {
+        process->waitForReadyRead(200);
+        err += QString::fromUtf8(process->readAllStandardError());
+    }
+    ::kill(pid_t(process->processId()), SIGINT);
+    Result result = Finish(process, clock);
+    result.err.prepend(err);
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << result.out.toStdString() << result.err.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2\t200ABC0002\t"))) << lines[1].toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Interrupted: the radio being written is finished first")))
+        << result.err.toStdString();
+    EXPECT_EQ(FleetWrites(), (QStringList{QStringLiteral("200ABC0001 succeeded"), QStringLiteral("200ABC0002 succeeded")}));
+    EXPECT_EQ(sim.RadioOnCable(), QByteArray("200ABC0003")) << "the third radio was never touched";
 }
 
 } // namespace
