@@ -46,6 +46,9 @@ CFrequencyView::CFrequencyView(CProfileDocument &document, int position, QWidget
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setShowGrid(true);
+    // Tab and Shift+Tab move on to the next control, as everywhere else on
+    // the form; the arrow keys move within the table.
+    list->setTabKeyNavigation(false);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->verticalHeader()->hide();
@@ -54,7 +57,6 @@ CFrequencyView::CFrequencyView(CProfileDocument &document, int position, QWidget
     list->setTextElideMode(Qt::ElideRight);
     list->horizontalHeader()->setHighlightSections(false);
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"));
     m_listViewport = list->viewport();
     m_listViewport->installEventFilter(this);
 

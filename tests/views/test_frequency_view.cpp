@@ -8,6 +8,7 @@
 #include "support/FormFixture.h"
 #include "views/FrequencyView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -531,4 +532,30 @@ TEST_F(FrequencyViewTest, DeletingTheLastRowLeavesNothingToEditOrDelete)
     // The last row is gone: the first row is selected and in sight.
     EXPECT_EQ(SelectedRows(), QList<int>{0});
     EXPECT_EQ(List()->verticalScrollBar()->value(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The keyboard
+
+TEST_F(FrequencyViewTest, TabLeavesTheTableBothWaysAndTheArrowsMoveWithinIt)
+{
+    Open(kDisplay);
+    Show(FormKind::RFFrequency);
+    List()->setFocus();
+    ASSERT_TRUE(List()->hasFocus());
+
+    QTest::keyClick(List(), Qt::Key_Down);
+    EXPECT_EQ(SelectedRows(), QList<int>{1}) << "the arrows move from row to row";
+    EXPECT_TRUE(List()->hasFocus());
+
+    QTest::keyClick(List(), Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, List()) << "Tab moves on to the next control";
+
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(List()->hasFocus()) << "Shift+Tab comes back";
+    QTest::keyClick(List(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(List()->hasFocus()) << "and leaves the other way";
+    EXPECT_EQ(SelectedRows(), QList<int>{1}) << "leaving moves no row";
 }
