@@ -625,6 +625,21 @@ Der Bericht ist %2; hängen Sie ihn von Hand an eine Nachricht an.</translation>
     </message>
 </context>
 <context>
+    <name>FrequencyCells</name>
+    <message>
+        <source>%1 KHz, selectable</source>
+        <translation>%1 kHz, wählbar</translation>
+    </message>
+    <message>
+        <source>Low power, selectable</source>
+        <translation>Niedrige Leistung, wählbar</translation>
+    </message>
+    <message>
+        <source>High power, selectable</source>
+        <translation>Hohe Leistung, wählbar</translation>
+    </message>
+</context>
+<context>
     <name>FrequencyView</name>
     <message>
         <source>RF Frequency</source>
