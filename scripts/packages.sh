@@ -1,4 +1,5 @@
-# Debian 12 packages the project builds, tests and runs with (imagemagick and
+# Debian 12 packages the project builds, tests and runs with (qt6-translations-l10n
+# gives Qt's own dialogs and buttons their German; imagemagick and
 # librsvg2-bin redraw the pictures: tools/draw_*.sh; dbus-daemon, at-spi2-core,
 # python3-pyatspi, xdotool and x11-utils serve the smoke run on Xvfb,
 # tests/smoke/run_smoke.py, and tools/take_screenshots.py; poppler-utils checks
@@ -9,7 +10,7 @@
 # pages and completion; libqt6sql6-sqlite keeps the radio register).
 # Sourced by the set-up and test scripts; installs only what is missing.
 TARN_PACKAGES="build-essential cmake ninja-build pkg-config python3 xvfb xauth fonts-dejavu-core
-  qt6-base-dev qt6-declarative-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-base-dev qt6-declarative-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl-dev libx11-dev libxml2-dev libxml2-utils libxslt1-dev libftdi1-dev libgtest-dev libbenchmark-dev
   desktop-file-utils shared-mime-info libglib2.0-bin imagemagick librsvg2-bin
   dbus-daemon at-spi2-core python3-pyatspi xdotool x11-utils poppler-utils xdg-utils

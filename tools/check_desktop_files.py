@@ -92,6 +92,11 @@ def check_entry(repo):
     for key, value in expected.items():
         if group.get(key) != value:
             faults.append(f"tarncps.desktop: {key} is {group.get(key)!r}, expected {value!r}")
+    # A German desktop shows the entry in German.
+    for key in ("GenericName", "Comment", "Keywords"):
+        german = group.get(key + "[de]", "")
+        if not german or german == group.get(key):
+            faults.append(f"tarncps.desktop: no German {key}[de]")
     for icon in ("tarncps.svg", "tarncps-48.png", "tarncps-256.png"):
         if not os.path.isfile(os.path.join(repo, "installation/desktop", icon)):
             faults.append(f"the icon {icon} named by the entry is missing")
@@ -113,6 +118,10 @@ def check_definition(path):
     comments = [c.text for c in profile.findall(MIME_NS + "comment") if c.get("{http://www.w3.org/XML/1998/namespace}lang") is None]
     if comments != ["Radio profile"]:
         faults.append(f"tarncps-profile.xml: comment {comments}, expected ['Radio profile']")
+    german = [c.text for c in profile.findall(MIME_NS + "comment")
+              if c.get("{http://www.w3.org/XML/1998/namespace}lang") == "de"]
+    if german != ["Funkgeräteprofil"]:
+        faults.append(f"tarncps-profile.xml: German comment {german}, expected ['Funkgeräteprofil']")
     globs = [g.get("pattern") for g in profile.findall(MIME_NS + "glob")]
     if globs != ["*.ra9"]:
         faults.append(f"tarncps-profile.xml: globs {globs}, expected ['*.ra9']")

@@ -163,19 +163,31 @@ def parse_cpp(path, problems):
 
 # ---------------------------------------------------------------- TS file
 
+BYTE_RE = re.compile(r'<byte value="x([0-9A-Fa-f]+)"\s*/>')
+
+
+def read_ts(path):
+    """The root of a translation file; lupdate writes a carriage return as
+    <byte value="xd"/>, read here as the character it stands for."""
+    with open(path, encoding='utf-8') as f:
+        text = f.read()
+    return ET.fromstring(BYTE_RE.sub(lambda m: '&#x%s;' % m.group(1), text).encode('utf-8'))
+
+
 def parse_ts(path, problems):
-    """Return the list of (id, source, translation, unfinished) in file order."""
-    root = ET.parse(path).getroot()
+    """Return the list of (id, source, translation, unfinished) of the string
+    table's context, in file order. The file's other contexts hold the tr()
+    texts (tools/check_translations.py checks them)."""
+    root = read_ts(path)
     if root.tag != 'TS':
         problems.append('%s: root element is not TS' % path)
         return []
     for attr, want in (('version', '2.1'), ('language', 'de_DE'), ('sourcelanguage', 'en')):
         if root.get(attr) != want:
             problems.append('%s: TS %s is %r, expected %r' % (path, attr, root.get(attr), want))
-    contexts = root.findall('context')
-    names = [c.findtext('name') for c in contexts]
-    if names != ['StringTable']:
-        problems.append('%s: expected exactly one context "StringTable", found %s' % (path, names))
+    contexts = [c for c in root.findall('context') if c.findtext('name') == 'StringTable']
+    if len(contexts) != 1:
+        problems.append('%s: expected one context "StringTable", found %d' % (path, len(contexts)))
     entries = []
     for ctx in contexts:
         for msg in ctx.findall('message'):

@@ -2,6 +2,874 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>AudioSettingView</name>
+    <message>
+        <source>Audio Settings</source>
+        <translation>Audioeinstellungen</translation>
+    </message>
+    <message>
+        <source>Microphone Gain</source>
+        <translation>Mikrofonverstärkung</translation>
+    </message>
+    <message>
+        <source>Accessory Microphone Gain</source>
+        <translation>Verstärkung Zubehörmikrofon</translation>
+    </message>
+    <message>
+        <source>VOX Level</source>
+        <translation>VOX-Pegel</translation>
+    </message>
+    <message>
+        <source>iVOX Level</source>
+        <translation>iVOX-Pegel</translation>
+    </message>
+    <message>
+        <source>Channel Announcement Language</source>
+        <translation>Sprache der Kanalansage</translation>
+    </message>
+    <message>
+        <source>Roger Beep Tone</source>
+        <translation>Roger-Beep-Ton</translation>
+    </message>
+    <message>
+        <source>Keypad Beep</source>
+        <translation>Tastenton</translation>
+    </message>
+</context>
+<context>
+    <name>ButtonsView</name>
+    <message>
+        <source>Buttons</source>
+        <translation>Tasten</translation>
+    </message>
+    <message>
+        <source>Keypad Lock</source>
+        <translation>Tastensperre</translation>
+    </message>
+    <message>
+        <source>Feature</source>
+        <translation>Funktion</translation>
+    </message>
+    <message>
+        <source>Side Button 1 (SB1)</source>
+        <translation>Seitentaste 1 (SB1)</translation>
+    </message>
+    <message>
+        <source>Side Button 2 (SB2)</source>
+        <translation>Seitentaste 2 (SB2)</translation>
+    </message>
+    <message>
+        <source>Button A</source>
+        <translation>Taste A</translation>
+    </message>
+    <message>
+        <source>Button B</source>
+        <translation>Taste B</translation>
+    </message>
+    <message>
+        <source>Button C</source>
+        <translation>Taste C</translation>
+    </message>
+    <message>
+        <source>Button Reset</source>
+        <translation>Tasten zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Scramble Button</source>
+        <translation>Scrambler-Taste</translation>
+    </message>
+    <message>
+        <source>Preset 1 Channel</source>
+        <translation>Festkanal 1</translation>
+    </message>
+    <message>
+        <source>Preset 2 Channel</source>
+        <translation>Festkanal 2</translation>
+    </message>
+    <message>
+        <source>Call Tone</source>
+        <translation>Rufton</translation>
+    </message>
+</context>
+<context>
+    <name>CBackupsDialog</name>
+    <message>
+        <source>Backups</source>
+        <translation>Sicherungen</translation>
+    </message>
+    <message>
+        <source>&amp;Radio:</source>
+        <translation>&amp;Funkgerät:</translation>
+    </message>
+    <message>
+        <source>All radios</source>
+        <translation>Alle Funkgeräte</translation>
+    </message>
+    <message>
+        <source>%1 (on the cable)</source>
+        <translation>%1 (am Kabel)</translation>
+    </message>
+    <message>
+        <source>&amp;Backups, newest first:</source>
+        <translation>&amp;Sicherungen, neueste zuerst:</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Taken</source>
+        <translation>Erstellt</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Write to Radio</source>
+        <translation>In Funkgerät &amp;schreiben</translation>
+    </message>
+    <message>
+        <source>image only</source>
+        <translation>nur Abbild</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+</context>
+<context>
+    <name>CButtonsView</name>
+    <message>
+        <source>Button Reset</source>
+        <translation>Tasten zurücksetzen</translation>
+    </message>
+    <message>
+        <source>Radio picture</source>
+        <translation>Bild des Funkgeräts</translation>
+    </message>
+    <message>
+        <source>The radio seen from the side and the front, showing where each programmable button sits.</source>
+        <translation>Das Funkgerät von der Seite und von vorn, mit der Lage jeder programmierbaren Taste.</translation>
+    </message>
+</context>
+<context>
+    <name>CHelpView</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>CMainFrame</name>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>&amp;Rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>&amp;Rückgängig: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <translation>&amp;Wiederherstellen: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Backups...</source>
+        <translation>Si&amp;cherungen...</translation>
+    </message>
+    <message>
+        <source>Back &amp;Up the Radio Before Writing</source>
+        <translation>&amp;Vor dem Schreiben das Funkgerät sichern</translation>
+    </message>
+    <message>
+        <source>&amp;Verify After Writing</source>
+        <translation>Nach dem Schreiben &amp;prüfen</translation>
+    </message>
+    <message>
+        <source>Save &amp;Diagnostic Log...</source>
+        <translation>&amp;Diagnoseprotokoll speichern...</translation>
+    </message>
+    <message>
+        <source>This backup was taken from the radio with serial number %1, but the radio on the cable has serial number %2.
+
+Write the other radio&apos;s settings into radio %2?</source>
+        <translation>Diese Sicherung stammt vom Funkgerät mit der Seriennummer %1, das Funkgerät am Kabel hat aber die Seriennummer %2.
+
+Die Einstellungen des anderen Funkgeräts in das Funkgerät %2 schreiben?</translation>
+    </message>
+    <message>
+        <source>(unknown)</source>
+        <translation>(unbekannt)</translation>
+    </message>
+    <message>
+        <source>Save Diagnostic Log</source>
+        <translation>Diagnoseprotokoll speichern</translation>
+    </message>
+    <message>
+        <source>Text Files (*.txt);;All Files (*)</source>
+        <translation>Textdateien (*.txt);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>(the cables could not be listed)</source>
+        <translation>(die Kabel konnten nicht aufgelistet werden)</translation>
+    </message>
+    <message>
+        <source>The diagnostic log could not be saved as %1: %2</source>
+        <translation>Das Diagnoseprotokoll konnte nicht als %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>Create a new profile from a model&apos;s template</source>
+        <translation>Ein neues Profil aus der Vorlage eines Modells anlegen</translation>
+    </message>
+    <message>
+        <source>Open a profile file</source>
+        <translation>Eine Profildatei öffnen</translation>
+    </message>
+    <message>
+        <source>Close the active profile</source>
+        <translation>Das aktive Profil schließen</translation>
+    </message>
+    <message>
+        <source>Save the active profile</source>
+        <translation>Das aktive Profil speichern</translation>
+    </message>
+    <message>
+        <source>Save the active profile under a new name</source>
+        <translation>Das aktive Profil unter einem neuen Namen speichern</translation>
+    </message>
+    <message>
+        <source>Quit the program, asking to save changed profiles</source>
+        <translation>Das Programm beenden; geänderte Profile werden zum Speichern angeboten</translation>
+    </message>
+    <message>
+        <source>Undo the last change to the profile</source>
+        <translation>Die letzte Änderung am Profil rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Redo the change just undone</source>
+        <translation>Die eben rückgängig gemachte Änderung wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Add a channel or an RF frequency</source>
+        <translation>Einen Kanal oder eine HF-Frequenz hinzufügen</translation>
+    </message>
+    <message>
+        <source>Cut the selection to the clipboard</source>
+        <translation>Die Auswahl in die Zwischenablage ausschneiden</translation>
+    </message>
+    <message>
+        <source>Copy the selection to the clipboard</source>
+        <translation>Die Auswahl in die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Paste from the clipboard</source>
+        <translation>Aus der Zwischenablage einfügen</translation>
+    </message>
+    <message>
+        <source>Delete the selected channel or RF frequencies</source>
+        <translation>Den ausgewählten Kanal oder die ausgewählten HF-Frequenzen löschen</translation>
+    </message>
+    <message>
+        <source>Rename the selected channel</source>
+        <translation>Den ausgewählten Kanal umbenennen</translation>
+    </message>
+    <message>
+        <source>Edit the dealer&apos;s texts printed on the reports</source>
+        <translation>Die Händlertexte bearbeiten, die auf den Berichten stehen</translation>
+    </message>
+    <message>
+        <source>Show or hide the toolbar</source>
+        <translation>Die Symbolleiste ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Show or hide the status bar</source>
+        <translation>Die Statusleiste ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Show or hide the help pane beside the forms</source>
+        <translation>Den Hilfebereich neben den Formularen ein- oder ausblenden</translation>
+    </message>
+    <message>
+        <source>Read the radio on the cable into a profile</source>
+        <translation>Das Funkgerät am Kabel in ein Profil lesen</translation>
+    </message>
+    <message>
+        <source>Write the active profile into the radio on the cable</source>
+        <translation>Das aktive Profil in das Funkgerät am Kabel schreiben</translation>
+    </message>
+    <message>
+        <source>Restart the radio on the cable</source>
+        <translation>Das Funkgerät am Kabel neu starten</translation>
+    </message>
+    <message>
+        <source>List the radios&apos; backups; open one or write it back</source>
+        <translation>Die Sicherungen der Funkgeräte auflisten; eine öffnen oder zurückschreiben</translation>
+    </message>
+    <message>
+        <source>Keep a backup of the radio&apos;s contents before every write</source>
+        <translation>Vor jedem Schreiben den Inhalt des Funkgeräts sichern</translation>
+    </message>
+    <message>
+        <source>Read back and compare every write</source>
+        <translation>Jedes Schreiben zurücklesen und vergleichen</translation>
+    </message>
+    <message>
+        <source>Make a report of the active profile</source>
+        <translation>Einen Bericht über das aktive Profil erstellen</translation>
+    </message>
+    <message>
+        <source>Arrange the profile windows overlapping</source>
+        <translation>Die Profilfenster überlappend anordnen</translation>
+    </message>
+    <message>
+        <source>Arrange the profile windows side by side</source>
+        <translation>Die Profilfenster nebeneinander anordnen</translation>
+    </message>
+    <message>
+        <source>Open the help</source>
+        <translation>Die Hilfe öffnen</translation>
+    </message>
+    <message>
+        <source>Save the version, the cables and the last transfers for a bug report</source>
+        <translation>Version, Kabel und letzte Übertragungen für einen Fehlerbericht speichern</translation>
+    </message>
+    <message>
+        <source>Show the program&apos;s version</source>
+        <translation>Die Version des Programms anzeigen</translation>
+    </message>
+</context>
+<context>
+    <name>CProfileDocument</name>
+    <message>
+        <source>Read from Radio</source>
+        <translation>Aus Funkgerät lesen</translation>
+    </message>
+    <message>
+        <source>Add Channel</source>
+        <translation>Kanal hinzufügen</translation>
+    </message>
+    <message>
+        <source>Delete Channel</source>
+        <translation>Kanal löschen</translation>
+    </message>
+    <message>
+        <source>Disable Channel</source>
+        <translation>Kanal deaktivieren</translation>
+    </message>
+    <message>
+        <source>Enable Channel</source>
+        <translation>Kanal aktivieren</translation>
+    </message>
+    <message>
+        <source>Rename Channel</source>
+        <translation>Kanal umbenennen</translation>
+    </message>
+    <message>
+        <source>Add Frequency</source>
+        <translation>Frequenz hinzufügen</translation>
+    </message>
+    <message>
+        <source>Edit Frequency</source>
+        <translation>Frequenz bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete Frequencies</source>
+        <translation>Frequenzen löschen</translation>
+    </message>
+    <message>
+        <source>Edit Channel</source>
+        <translation>Kanal bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit General Settings</source>
+        <translation>Allgemeine Einstellungen bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit Audio Settings</source>
+        <translation>Audioeinstellungen bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit Buttons</source>
+        <translation>Tasten bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit Channels</source>
+        <translation>Kanäle bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit Scan List</source>
+        <translation>Suchlaufliste bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit Customized PL Codes</source>
+        <translation>Benutzerdefinierte PL-Codes bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit Customized DPL Codes</source>
+        <translation>Benutzerdefinierte DPL-Codes bearbeiten</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+</context>
+<context>
+    <name>CReadWriteDialog</name>
+    <message>
+        <source>Backing up the radio before the write...</source>
+        <translation>Das Funkgerät wird vor dem Schreiben gesichert...</translation>
+    </message>
+    <message>
+        <source>Verifying the write...</source>
+        <translation>Das Geschriebene wird geprüft...</translation>
+    </message>
+</context>
+<context>
+    <name>CReportDlg</name>
+    <message>
+        <source>Save as PDF</source>
+        <translation>Als PDF speichern</translation>
+    </message>
+    <message>
+        <source>Web Pages (*.htm *.html);;All Files (*)</source>
+        <translation>Webseiten (*.htm *.html);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The report could not be saved as %1: %2</source>
+        <translation>Der Bericht konnte nicht als %1 gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>PDF Files (*.pdf)</source>
+        <translation>PDF-Dateien (*.pdf)</translation>
+    </message>
+    <message>
+        <source>No mail program took the report (xdg-email ended with status %1).
+The report is %2; attach it to a message by hand.</source>
+        <translation>Kein E-Mail-Programm hat den Bericht übernommen (xdg-email endete mit Status %1).
+Der Bericht ist %2; hängen Sie ihn von Hand an eine Nachricht an.</translation>
+    </message>
+</context>
+<context>
+    <name>CScanView</name>
+    <message>
+        <source>Edit Scan List</source>
+        <translation>Suchlaufliste bearbeiten</translation>
+    </message>
+</context>
+<context>
+    <name>CTarnCPSTreeView</name>
+    <message>
+        <source>Navigation</source>
+        <translation>Navigation</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelView</name>
+    <message>
+        <source>CH01 (1)</source>
+        <translation>CH01 (1)</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Disable Channel</source>
+        <translation>Kanal deaktivieren</translation>
+    </message>
+    <message>
+        <source>Receive</source>
+        <translation>Empfangen</translation>
+    </message>
+    <message>
+        <source>Transmit</source>
+        <translation>Senden</translation>
+    </message>
+    <message>
+        <source>Frequency (MHz)</source>
+        <translation>Frequenz (MHz)</translation>
+    </message>
+    <message>
+        <source>Bandwidth (KHz)</source>
+        <translation>Bandbreite (kHz)</translation>
+    </message>
+    <message>
+        <source>High-power is only available in non-PMR446 markets</source>
+        <translation>Hohe Leistung ist nur außerhalb von PMR446-Märkten verfügbar</translation>
+    </message>
+    <message>
+        <source>Talkaround Power</source>
+        <translation>Sendeleistung Direktverkehr</translation>
+    </message>
+    <message>
+        <source>PL/DPL Code</source>
+        <translation>PL/DPL-Code</translation>
+    </message>
+    <message>
+        <source>Repeater Power</source>
+        <translation>Sendeleistung Repeater</translation>
+    </message>
+    <message>
+        <source>Scramble</source>
+        <translation>Scrambler</translation>
+    </message>
+    <message>
+        <source>Repeater</source>
+        <translation>Repeater</translation>
+    </message>
+    <message>
+        <source>In talkaround mode, Transmit will use Receive settings.</source>
+        <translation>Im Direktverkehr wird beim Senden die Empfangseinstellung verwendet.</translation>
+    </message>
+    <message>
+        <source>Dynamic Talkaround Scan</source>
+        <translation>Dynamischer Direktverkehr-Suchlauf</translation>
+    </message>
+    <message>
+        <source>Auto Scan</source>
+        <translation>Automatischer Suchlauf</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelsView</name>
+    <message>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <source>Add Channel</source>
+        <translation>Kanal hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>CustomizedDPLView</name>
+    <message>
+        <source>Customized DPL</source>
+        <translation>Benutzerdefinierter DPL</translation>
+    </message>
+    <message>
+        <source>PL Code 214 (OCT)</source>
+        <translation>PL-Code 214 (OKT)</translation>
+    </message>
+    <message>
+        <source>PL Code 215 (OCT)</source>
+        <translation>PL-Code 215 (OKT)</translation>
+    </message>
+    <message>
+        <source>PL Code 216 (OCT)</source>
+        <translation>PL-Code 216 (OKT)</translation>
+    </message>
+    <message>
+        <source>PL Code 217 (OCT)</source>
+        <translation>PL-Code 217 (OKT)</translation>
+    </message>
+    <message>
+        <source>PL Code 218 (OCT)</source>
+        <translation>PL-Code 218 (OKT)</translation>
+    </message>
+    <message>
+        <source>PL Code 219 (OCT)</source>
+        <translation>PL-Code 219 (OKT)</translation>
+    </message>
+</context>
+<context>
+    <name>CustomizedPLView</name>
+    <message>
+        <source>Customized PL</source>
+        <translation>Benutzerdefinierter PL</translation>
+    </message>
+    <message>
+        <source>PL Code 124 (Hz)</source>
+        <translation>PL-Code 124 (Hz)</translation>
+    </message>
+    <message>
+        <source>PL Code 125 (Hz)</source>
+        <translation>PL-Code 125 (Hz)</translation>
+    </message>
+    <message>
+        <source>PL Code 126 (Hz)</source>
+        <translation>PL-Code 126 (Hz)</translation>
+    </message>
+    <message>
+        <source>PL Code 127 (Hz)</source>
+        <translation>PL-Code 127 (Hz)</translation>
+    </message>
+    <message>
+        <source>PL Code 128 (Hz)</source>
+        <translation>PL-Code 128 (Hz)</translation>
+    </message>
+    <message>
+        <source>PL Code 129 (Hz)</source>
+        <translation>PL-Code 129 (Hz)</translation>
+    </message>
+</context>
+<context>
+    <name>FrequencyCells</name>
+    <message>
+        <source>%1 KHz, selectable</source>
+        <translation>%1 kHz, wählbar</translation>
+    </message>
+    <message>
+        <source>Low power, selectable</source>
+        <translation>Niedrige Leistung, wählbar</translation>
+    </message>
+    <message>
+        <source>High power, selectable</source>
+        <translation>Hohe Leistung, wählbar</translation>
+    </message>
+</context>
+<context>
+    <name>FrequencyView</name>
+    <message>
+        <source>RF Frequency</source>
+        <translation>HF-Frequenz</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Frequency (MHz)</source>
+        <translation>Frequenz (MHz)</translation>
+    </message>
+    <message>
+        <source>Bandwidth</source>
+        <translation>Bandbreite</translation>
+    </message>
+    <message>
+        <source>Power Level</source>
+        <translation>Leistungsstufe</translation>
+    </message>
+    <message>
+        <source>Compander</source>
+        <translation>Kompander</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralSettingView</name>
+    <message>
+        <source>General Settings</source>
+        <translation>Allgemeine Einstellungen</translation>
+    </message>
+    <message>
+        <source>Codeplug Password (4-digit number)</source>
+        <translation>Codeplug-Kennwort (4-stellige Zahl)</translation>
+    </message>
+    <message>
+        <source>Confirm Password (4-digit number)</source>
+        <translation>Kennwort bestätigen (4-stellige Zahl)</translation>
+    </message>
+    <message>
+        <source>Power Up Text</source>
+        <translation>Einschalttext</translation>
+    </message>
+    <message>
+        <source>Repeater Station ID</source>
+        <translation>Repeater-Stationskennung</translation>
+    </message>
+    <message>
+        <source>Repeater ID Mode</source>
+        <translation>Repeater-Kennungsmodus</translation>
+    </message>
+    <message>
+        <source>Disable All LEDs</source>
+        <translation>Alle LEDs deaktivieren</translation>
+    </message>
+    <message>
+        <source>Disable Restore Factory Default</source>
+        <translation>Wiederherstellen der Werkseinstellungen deaktivieren</translation>
+    </message>
+    <message>
+        <source>Enable Programming Mode</source>
+        <translation>Programmiermodus aktivieren</translation>
+    </message>
+    <message>
+        <source>Disable Battery Save</source>
+        <translation>Energiesparmodus deaktivieren</translation>
+    </message>
+    <message>
+        <source>Back Light (Sec.)</source>
+        <translation>Hintergrundbeleuchtung (Sek.)</translation>
+    </message>
+    <message>
+        <source>Tx Hangtime (Sec.)</source>
+        <translation>Sende-Nachlaufzeit (Sek.)</translation>
+    </message>
+    <message>
+        <source>Tx Low Battery (Min.)</source>
+        <translation>Senden bei schwachem Akku (Min.)</translation>
+    </message>
+    <message>
+        <source>On Battery Alert Tone</source>
+        <translation>Warnton bei Akkubetrieb</translation>
+    </message>
+    <message>
+        <source>Enable Courtesy Over Beep</source>
+        <translation>Courtesy-Beep aktivieren</translation>
+    </message>
+    <message>
+        <source>Transmit Timeout Timer (Sec.)</source>
+        <translation>Sendezeitbegrenzung (Sek.)</translation>
+    </message>
+    <message>
+        <source>PL Reverse Burst</source>
+        <translation>PL-Reverse-Burst</translation>
+    </message>
+    <message>
+        <source>Alternate Battery Selection</source>
+        <translation>Alternative Akkuauswahl</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileLimits</name>
+    <message>
+        <source>The profile holds %1 channels, but its model takes at most %2 (maxChannels).</source>
+        <translation>Das Profil enthält %1 Kanäle, sein Modell nimmt aber höchstens %2 auf (maxChannels).</translation>
+    </message>
+    <message>
+        <source>The profile uses %1 channels (numberChannels), but its model takes at most %2 (maxChannels).</source>
+        <translation>Das Profil verwendet %1 Kanäle (numberChannels), sein Modell nimmt aber höchstens %2 auf (maxChannels).</translation>
+    </message>
+    <message>
+        <source>The profile uses %1 channels (numberChannels), but it holds only %2.</source>
+        <translation>Das Profil verwendet %1 Kanäle (numberChannels), enthält aber nur %2.</translation>
+    </message>
+    <message>
+        <source>The profile holds %1 RF frequencies, but its model takes at most %2 (max_valid_freqs).</source>
+        <translation>Das Profil enthält %1 HF-Frequenzen, sein Modell nimmt aber höchstens %2 auf (max_valid_freqs).</translation>
+    </message>
+</context>
+<context>
+    <name>RadioInfoView</name>
+    <message>
+        <source>Radio Information</source>
+        <translation>Funkgeräteinformationen</translation>
+    </message>
+    <message>
+        <source>Regional Code</source>
+        <translation>Regionalcode</translation>
+    </message>
+    <message>
+        <source>Serial Number</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Firmware Version</source>
+        <translation>Firmware-Version</translation>
+    </message>
+    <message>
+        <source>Codeplug Version</source>
+        <translation>Codeplug-Version</translation>
+    </message>
+    <message>
+        <source>Frequency Range (MHz)</source>
+        <translation>Frequenzbereich (MHz)</translation>
+    </message>
+    <message>
+        <source>Rx Frequency Range (MHz)</source>
+        <translation>Empfangsfrequenzbereich (MHz)</translation>
+    </message>
+    <message>
+        <source>Tx Frequency Range (MHz)</source>
+        <translation>Sendefrequenzbereich (MHz)</translation>
+    </message>
+    <message>
+        <source>Maximum Channel</source>
+        <translation>Maximale Kanalanzahl</translation>
+    </message>
+</context>
+<context>
+    <name>ScanView</name>
+    <message>
+        <source>Scan List</source>
+        <translation>Suchlaufliste</translation>
+    </message>
+    <message>
+        <source>Available Channels</source>
+        <translation>Verfügbare Kanäle</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <source>&amp;Add&gt;&gt;</source>
+        <translation>&amp;Hinzufügen&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;&lt;Re&amp;move</source>
+        <translation>&lt;&lt;&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>Scan List Members</source>
+        <translation>Mitglieder der Suchlaufliste</translation>
+    </message>
+</context>
+<context>
+    <name>StartFailure</name>
+    <message>
+        <source>The program could not start.</source>
+        <translation>Das Programm konnte nicht starten.</translation>
+    </message>
+    <message>
+        <source>The program could not start: %1</source>
+        <translation>Das Programm konnte nicht starten: %1</translation>
+    </message>
+    <message>
+        <source>No machine configuration was found; it was looked for as:</source>
+        <translation>Es wurde keine Rechnerkonfiguration gefunden; gesucht wurde als:</translation>
+    </message>
+    <message>
+        <source>Machine configuration: %1</source>
+        <translation>Rechnerkonfiguration: %1</translation>
+    </message>
+    <message>
+        <source>It names no installation folder (InstallPath).</source>
+        <translation>Sie nennt keinen Installationsordner (InstallPath).</translation>
+    </message>
+    <message>
+        <source>The installation folder it names (InstallPath) does not exist: %1</source>
+        <translation>Der genannte Installationsordner (InstallPath) existiert nicht: %1</translation>
+    </message>
+    <message>
+        <source>Installation folder (InstallPath): %1</source>
+        <translation>Installationsordner (InstallPath): %1</translation>
+    </message>
+    <message>
+        <source>User configuration: %1</source>
+        <translation>Benutzerkonfiguration: %1</translation>
+    </message>
+</context>
+<context>
     <name>StringTable</name>
     <message>
         <source>
@@ -433,16 +1301,16 @@ Bitte deinstallieren Sie CPS und installieren Sie es erneut.</translation>
         <translation>Der Kanalname darf nur diese Zeichen enthalten: A-Z, 0-9, b, c, d, g, h, l, i, o, r, u, *, {, }, ?, &amp;, %, ., +, /, \, -, &apos;</translation>
     </message>
     <message>
-        <source>Profile Loading Error.&#13;
-File: %s&#13;
-Desc: %s&#13;
-Line: %d, Pos: %d&#13;
+        <source>Profile Loading Error.<byte value="xd"/>
+File: %s<byte value="xd"/>
+Desc: %s<byte value="xd"/>
+Line: %d, Pos: %d<byte value="xd"/>
 SRC: %s</source>
         <comment>223</comment>
-        <translation>Fehler beim Laden des Profils.&#13;
-Datei: %s&#13;
-Beschreibung: %s&#13;
-Zeile: %d, Position: %d&#13;
+        <translation>Fehler beim Laden des Profils.<byte value="xd"/>
+Datei: %s<byte value="xd"/>
+Beschreibung: %s<byte value="xd"/>
+Zeile: %d, Position: %d<byte value="xd"/>
 Quelle: %s</translation>
     </message>
     <message>
@@ -1113,10 +1981,10 @@ Bitte installieren Sie CPS neu.</translation>
         <translation>Suchlauf/Störkanal löschen</translation>
     </message>
     <message>
-        <source>You don&apos;t have permission to save %s in %s\%s\.&#13;
+        <source>You don&apos;t have permission to save %s in %s\%s\.<byte value="xd"/>
 Would you like to save it in %s\ instead?</source>
         <comment>418</comment>
-        <translation>Sie haben keine Berechtigung, %s in %s\%s\ zu speichern.&#13;
+        <translation>Sie haben keine Berechtigung, %s in %s\%s\ zu speichern.<byte value="xd"/>
 Möchten Sie die Datei stattdessen in %s\ speichern?</translation>
     </message>
     <message>

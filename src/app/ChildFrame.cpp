@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QSplitter>
 
 CChildFrame::CChildFrame(CTarnCPSDoc &document, bool helpPane, QWidget *parent)
@@ -38,7 +39,10 @@ CChildFrame::CChildFrame(CTarnCPSDoc &document, bool helpPane, QWidget *parent)
         connect(m_help, &CHelpView::FocusTaken, this, &CChildFrame::HelpFocusTaken);
     }
     BuildRightPane();
+    // When the frame grows or shrinks, the right column (form, or form and
+    // help) takes the difference; the tree keeps its width.
     m_outer->setStretchFactor(0, 0);
+    m_outer->setStretchFactor(1, 1);
     m_tree->Build();
 }
 
@@ -130,6 +134,7 @@ void CChildFrame::ToggleHelpPane()
         connect(m_help, &CHelpView::FocusTaken, this, &CChildFrame::HelpFocusTaken);
     }
     BuildRightPane();
+    m_outer->setStretchFactor(1, 1);
     m_outer->setSizes(outerSizes);
     m_tree->setFocus();
     emit HelpPaneToggled(m_help != nullptr);
@@ -178,10 +183,15 @@ void CChildFrame::LayOutHelpPane()
 void CChildFrame::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The tree starts 200 pixels wide; the form takes the rest.
+    // The tree starts 200 pixels wide, or as wide as its longest label needs
+    // (German ones are longer); the form takes the rest.
     if (!m_shownOnce) {
         m_shownOnce = true;
-        m_outer->setSizes({kTreeWidth, qMax(m_outer->width() - kTreeWidth, 1)});
+        const QAbstractItemView *labels = m_tree;
+        const int needed = labels->sizeHintForColumn(0) + 2 * m_tree->frameWidth()
+                           + m_tree->verticalScrollBar()->sizeHint().width();
+        const int width = qMax(kTreeWidth, needed);
+        m_outer->setSizes({width, qMax(m_outer->width() - width, 1)});
     }
 }
 

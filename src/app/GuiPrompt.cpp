@@ -14,6 +14,12 @@ QStringList &Recent()
     return messages;
 }
 
+QString &Last()
+{
+    static QString message;
+    return message;
+}
+
 } // namespace
 
 QStringList CGuiPrompt::RecentMessages()
@@ -21,8 +27,14 @@ QStringList CGuiPrompt::RecentMessages()
     return Recent();
 }
 
+QString CGuiPrompt::LastMessage()
+{
+    return Last();
+}
+
 int CGuiPrompt::Show(const QString &text, unsigned style)
 {
+    Last() = text;
     Recent() << QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + text;
     if (Recent().size() > kRecentKept)
         Recent().removeFirst();

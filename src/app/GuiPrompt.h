@@ -17,4 +17,6 @@ public:
     // The last messages and questions shown, oldest first, each with the
     // time it was shown.
     static QStringList RecentMessages();
+    // The text of the last message or question shown; empty before the first.
+    static QString LastMessage();
 };

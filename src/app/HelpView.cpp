@@ -7,7 +7,7 @@ CHelpView::CHelpView(QWidget *parent)
     : QTextBrowser(parent)
 {
     setObjectName(QStringLiteral("helpPane"));
-    setAccessibleName(QStringLiteral("Help"));
+    setAccessibleName(tr("Help"));
     setOpenLinks(true);
     setOpenExternalLinks(false);
 }

@@ -25,6 +25,10 @@
 #include <QMimeData>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QStyle>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
@@ -39,6 +43,63 @@ namespace {
 constexpr int kToolbarTextNew = Msg::ToolbarNew;
 
 const QString kGeometryKey = QStringLiteral("Settings/WindowGeometry");
+
+// A menu text as a tooltip or a name reads it: without the accelerator marks,
+// an "&&" kept as the "&" it shows, and without the shortcut after the tab.
+QString WithoutAccelerators(const QString &text)
+{
+    QString plain;
+    const QString shown = text.section(QLatin1Char('\t'), 0, 0);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == QLatin1Char('&') && i + 1 < shown.size())
+            ++i;
+        plain += shown[i];
+    }
+    return plain;
+}
+
+struct CommandDescription
+{
+    int command;
+    const char *text;
+};
+
+// What each command does, in one line: the status bar shows it while the
+// pointer is over the command's menu item or toolbar button.
+constexpr CommandDescription kDescriptions[] = {
+    {Cmd::FileNew, QT_TRANSLATE_NOOP("CMainFrame", "Create a new profile from a model's template")},
+    {Cmd::FileOpen, QT_TRANSLATE_NOOP("CMainFrame", "Open a profile file")},
+    {Cmd::FileClose, QT_TRANSLATE_NOOP("CMainFrame", "Close the active profile")},
+    {Cmd::FileSave, QT_TRANSLATE_NOOP("CMainFrame", "Save the active profile")},
+    {Cmd::FileSaveAs, QT_TRANSLATE_NOOP("CMainFrame", "Save the active profile under a new name")},
+    {Cmd::AppExit, QT_TRANSLATE_NOOP("CMainFrame", "Quit the program, asking to save changed profiles")},
+    {Cmd::EditUndo, QT_TRANSLATE_NOOP("CMainFrame", "Undo the last change to the profile")},
+    {Cmd::EditRedo, QT_TRANSLATE_NOOP("CMainFrame", "Redo the change just undone")},
+    {Cmd::EditAdd, QT_TRANSLATE_NOOP("CMainFrame", "Add a channel or an RF frequency")},
+    {Cmd::EditCut, QT_TRANSLATE_NOOP("CMainFrame", "Cut the selection to the clipboard")},
+    {Cmd::EditCopy, QT_TRANSLATE_NOOP("CMainFrame", "Copy the selection to the clipboard")},
+    {Cmd::EditPaste, QT_TRANSLATE_NOOP("CMainFrame", "Paste from the clipboard")},
+    {Cmd::EditDelete, QT_TRANSLATE_NOOP("CMainFrame", "Delete the selected channel or RF frequencies")},
+    {Cmd::EditRename, QT_TRANSLATE_NOOP("CMainFrame", "Rename the selected channel")},
+    {Cmd::DealerInfo, QT_TRANSLATE_NOOP("CMainFrame", "Edit the dealer's texts printed on the reports")},
+    {Cmd::ViewToolbar, QT_TRANSLATE_NOOP("CMainFrame", "Show or hide the toolbar")},
+    {Cmd::ViewStatusBar, QT_TRANSLATE_NOOP("CMainFrame", "Show or hide the status bar")},
+    {Cmd::HelpPane, QT_TRANSLATE_NOOP("CMainFrame", "Show or hide the help pane beside the forms")},
+    {Cmd::DeviceRead, QT_TRANSLATE_NOOP("CMainFrame", "Read the radio on the cable into a profile")},
+    {Cmd::DeviceWrite, QT_TRANSLATE_NOOP("CMainFrame", "Write the active profile into the radio on the cable")},
+    {Cmd::DeviceReset, QT_TRANSLATE_NOOP("CMainFrame", "Restart the radio on the cable")},
+    {Cmd::DeviceBackups, QT_TRANSLATE_NOOP("CMainFrame", "List the radios' backups; open one or write it back")},
+    {Cmd::DeviceBackupBeforeWrite,
+     QT_TRANSLATE_NOOP("CMainFrame", "Keep a backup of the radio's contents before every write")},
+    {Cmd::DeviceVerifyAfterWrite, QT_TRANSLATE_NOOP("CMainFrame", "Read back and compare every write")},
+    {Cmd::Report, QT_TRANSLATE_NOOP("CMainFrame", "Make a report of the active profile")},
+    {Cmd::WindowCascade, QT_TRANSLATE_NOOP("CMainFrame", "Arrange the profile windows overlapping")},
+    {Cmd::WindowTile, QT_TRANSLATE_NOOP("CMainFrame", "Arrange the profile windows side by side")},
+    {Cmd::HelpContent, QT_TRANSLATE_NOOP("CMainFrame", "Open the help")},
+    {Cmd::HelpDiagnosticLog,
+     QT_TRANSLATE_NOOP("CMainFrame", "Save the version, the cables and the last transfers for a bug report")},
+    {Cmd::AppAbout, QT_TRANSLATE_NOOP("CMainFrame", "Show the program's version")},
+};
 
 } // namespace
 
@@ -112,12 +173,15 @@ CMainFrame::CMainFrame(QWidget *parent, const QString &cableScope)
     connect(Action(Cmd::AppExit), &QAction::triggered, this, &QWidget::close);
     connect(Action(Cmd::AppAbout), &QAction::triggered, this, &CMainFrame::OnAbout);
     connect(Action(Cmd::HelpContent), &QAction::triggered, this, &CMainFrame::OnHelpContent);
-    connect(Action(Cmd::WindowCascade), &QAction::triggered, m_mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(Action(Cmd::WindowCascade), &QAction::triggered, this, &CMainFrame::CascadeWindows);
     connect(Action(Cmd::WindowTile), &QAction::triggered, m_mdiArea, &QMdiArea::tileSubWindows);
 
     CreateMenus();
     CreateSafetyCommands();
     CreateChannelListCommands();
+    for (const CommandDescription &description : kDescriptions)
+        Action(description.command)->setStatusTip(tr(description.text));
+    CreateWindowSwitching();
     CreateToolBar();
     CreateStatusBar();
     connect(Action(Cmd::ViewToolbar), &QAction::toggled, m_toolBar, &QWidget::setVisible);
@@ -289,7 +353,8 @@ void CMainFrame::CreateToolBar()
         proxy->setObjectName(QStringLiteral("toolbar%1").arg(button));
         auto follow = [command, proxy] {
             proxy->setEnabled(command->isEnabled());
-            proxy->setToolTip(command->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0));
+            proxy->setToolTip(WithoutAccelerators(command->text()));
+            proxy->setStatusTip(command->statusTip());
         };
         follow();
         connect(command, &QAction::changed, proxy, follow);
@@ -429,4 +494,81 @@ void CMainFrame::dropEvent(QDropEvent *event)
         if (url.isLocalFile())
             m_documents->OpenDocumentFile(url.toLocalFile());
     event->acceptProposedAction();
+}
+
+void CMainFrame::CreateWindowSwitching()
+{
+    // Ctrl+Tab and Ctrl+F6 go to the next profile window, with Shift to the
+    // one before, whether the windows are maximised or not.
+    auto shortcut = [this](QList<QKeySequence> keys, void (QMdiArea::*step)()) {
+        auto *action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, m_mdiArea, step);
+        addAction(action);
+    };
+    shortcut({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_F6)},
+             &QMdiArea::activateNextSubWindow);
+    shortcut({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6)},
+             &QMdiArea::activatePreviousSubWindow);
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &CMainFrame::ListWindows);
+}
+
+void CMainFrame::ListWindows()
+{
+    // The entries of the last time the menu opened go; the list is made anew.
+    const char *const kEntry = "tarnWindowEntry";
+    for (QAction *action : m_windowMenu->actions())
+        if (action->property(kEntry).toBool())
+            delete action;
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList();
+    if (windows.isEmpty())
+        return;
+    QAction *separator = m_windowMenu->addSeparator();
+    separator->setProperty(kEntry, true);
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow *window = windows[i];
+        QString title = window->windowTitle();
+        title.replace(QLatin1String("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+        title.replace(QLatin1Char('&'), QLatin1String("&&"));
+        const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title) : title;
+        QAction *entry = m_windowMenu->addAction(text);
+        entry->setProperty(kEntry, true);
+        entry->setCheckable(true);
+        entry->setChecked(window == m_mdiArea->activeSubWindow());
+        const QPointer<QMdiSubWindow> target(window);
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (target)
+                m_mdiArea->setActiveSubWindow(target);
+        });
+    }
+}
+
+void CMainFrame::CascadeWindows()
+{
+    // Qt's cascade keeps each window's size, which after maximised or tiled
+    // windows is the whole area or a sliver; each window gets two thirds of
+    // the area instead, one title bar lower and further right than the last.
+    QMdiSubWindow *active = m_mdiArea->activeSubWindow();
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList();
+    const QSize area = m_mdiArea->viewport()->size();
+    const int step = qMax(8, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    int x = 0;
+    int y = 0;
+    for (QMdiSubWindow *window : windows) {
+        if (window->isMinimized() || window->isHidden())
+            continue;
+        const QSize size = QSize(area.width() * 2 / 3, area.height() * 2 / 3).expandedTo(window->minimumSizeHint());
+        if (x + size.width() > area.width() || y + size.height() > area.height())
+            x = y = 0;
+        window->showNormal();
+        window->setGeometry(QRect(QPoint(x, y), size));
+        window->raise();
+        x += step;
+        y += step;
+    }
+    if (active) {
+        active->raise();
+        m_mdiArea->setActiveSubWindow(active);
+    }
 }

@@ -47,6 +47,7 @@ public:
     QList<QAction *> Actions() const { return m_actions.values(); }
     QMenu *EditMenu() const { return m_editMenu; }
     QMenu *LanguageMenu() const { return m_languageMenu; }
+    QMenu *WindowMenu() const { return m_windowMenu; }
     QMdiArea *MdiArea() const { return m_mdiArea; }
     QToolBar *ToolBar() const { return m_toolBar; }
 
@@ -109,6 +110,12 @@ private:
     void UpdateLanguageChecks();
     void UpdateRecentFiles();
     void OnWindowsChanged();
+    // Ctrl+Tab / Ctrl+F6 between the profile windows, and their list in the
+    // Window menu (made when the menu opens, the active one checked).
+    void CreateWindowSwitching();
+    void ListWindows();
+    // Window > Cascade: every profile window two thirds of the area, overlapping.
+    void CascadeWindows();
     void ConnectCommands();
     void RouteEditCommand(int command);
     // The active profile once the channel name being typed into its tree is

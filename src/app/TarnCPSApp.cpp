@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "app/SecondStart.h"
 #include "app/SplashWindow.h"
+#include "app/StartOptions.h"
 #include "model/ScriptHost.h"
 #include "settings/AppContext.h"
 #include "settings/ConfigStore.h"
@@ -58,6 +59,7 @@ bool CTarnCPSApp::InitInstance(const QStringList &arguments)
 
     app.SetCurrentLanguage(GetCurrentLanguage());
     app.SetDecimalSeparator(DecimalSeparatorForLanguage(app.CurrentLanguage()));
+    UseLanguageLocale(LocaleForLanguage(app.CurrentLanguage()));
 
     m_mainFrame = std::make_unique<CMainFrame>(
         nullptr, m_options.cableScope.isEmpty() ? CCableStatus::DefaultScope() : m_options.cableScope);
@@ -105,18 +107,16 @@ bool CTarnCPSApp::ProcessCommandLine(const QStringList &arguments)
 {
     // A plain start opens no document; each file named is opened (a file that
     // is refused has been told about, and the start goes on).
-    for (const QString &file : arguments.mid(1))
-        if (!file.startsWith(QLatin1Char('-')))
-            m_mainFrame->Documents().OpenDocumentFile(file);
+    for (const QString &file : ParseStartOptions(arguments).files)
+        m_mainFrame->Documents().OpenDocumentFile(file);
     return true;
 }
 
 bool CTarnCPSApp::HandFilesToRunningCopy(const QStringList &arguments)
 {
     QStringList files;
-    for (const QString &file : arguments.mid(1))
-        if (!file.startsWith(QLatin1Char('-')))
-            files << QFileInfo(file).absoluteFilePath();
+    for (const QString &file : ParseStartOptions(arguments).files)
+        files << QFileInfo(file).absoluteFilePath();
     if (files.isEmpty())
         return false;
     for (const QString &file : files)

@@ -1,32 +1,39 @@
+#include "app/GuiPrompt.h"
+#include "app/StartOptions.h"
 #include "app/TarnCPSApp.h"
+#include "settings/Installation.h"
 
 #include <QApplication>
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char *argv[])
 {
-    // Answered before the application object exists: they need no display
-    // (a package check or a terminal without one asks them).
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("tarncps %s\n", TARN_VERSION);
-        return 0;
+    // The command line is read before Qt reaches for a display, so that
+    // --help and --version work on a terminal without one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const StartOptions options = ParseStartOptions(arguments);
+    switch (options.action) {
+    case StartOptions::Action::Help: std::fputs(qPrintable(StartUsage()), stdout); return 0;
+    case StartOptions::Action::Version: std::fputs(qPrintable(StartVersion()), stdout); return 0;
+    case StartOptions::Action::Refuse:
+        std::fprintf(stderr, "tarncps: %s\n\n%s", qPrintable(options.problem), qPrintable(StartUsage()));
+        return 2;
+    case StartOptions::Action::Run: break;
     }
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("Usage: tarncps [FILE...]\n"
-                    "Opens each profile FILE (.ra9) in a window of its own, or hands the files to\n"
-                    "the copy of the program already running. See tarncps(1).\n"
-                    "  --version   show the version\n"
-                    "  -h, --help  show this help\n");
-        return 0;
-    }
+
     QApplication application(argc, argv);
     // A copy that is running already opens the files named here.
     if (CTarnCPSApp::HandFilesToRunningCopy(QApplication::arguments()))
         return 0;
     CTarnCPSApp app;
     if (!app.InitInstance(QApplication::arguments())) {
+        // The message box may have gone unseen (a start from a script or a
+        // menu entry): the reason also goes where a terminal or the desktop's
+        // log keeps it.
+        std::fprintf(stderr, "tarncps: %s", qPrintable(DescribeStartFailure(CGuiPrompt::LastMessage())));
         app.ExitInstance();
         return 1;
     }

@@ -3,9 +3,17 @@
 #include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
+
+// The context of the table cells' texts in the translation.
+struct FrequencyCells
+{
+    Q_DECLARE_TR_FUNCTIONS(FrequencyCells)
+};
 
 QString Separator()
 {
@@ -62,6 +70,24 @@ QString PowerLevelText(int value)
     case 2: return LoadString(Msg::ItemPowerSelectableLow);
     case 3: return LoadString(Msg::ItemPowerSelectableHigh);
     default: return LoadString(Msg::ItemNotAvailable);
+    }
+}
+
+QString BandwidthCellText(int value)
+{
+    switch (value) {
+    case 2: return FrequencyCells::tr("%1 KHz, selectable").arg(Localised(Msg::ItemBandwidth12k5));
+    case 3: return FrequencyCells::tr("%1 KHz, selectable").arg(Localised(Msg::ItemBandwidth25));
+    default: return BandwidthText(value);
+    }
+}
+
+QString PowerLevelCellText(int value)
+{
+    switch (value) {
+    case 2: return FrequencyCells::tr("Low power, selectable");
+    case 3: return FrequencyCells::tr("High power, selectable");
+    default: return PowerLevelText(value);
     }
 }
 

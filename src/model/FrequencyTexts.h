@@ -24,6 +24,12 @@ QString BandwidthText(int value);
 QString PowerLevelText(int value);
 // 2 "ON", 3 "OFF"; any other value "N/A".
 QString CompanderText(int value);
+// The frequency table's cells, where each class column has a fifth of the
+// table's width: the selectable classes in a shorter wording that still tells
+// them apart ("12.5 KHz, selectable", "High power, selectable"); the others
+// as above. The full texts show in the cell's tooltip.
+QString BandwidthCellText(int value);
+QString PowerLevelCellText(int value);
 
 // The stored compander modes.
 constexpr int kCompanderOn = 2;

@@ -177,6 +177,16 @@ bool IsCodeplugVersionSupported(QChar codeplugPhase, int version)
     return codeplugPhase == QLatin1Char('D') || CAppContext::Instance().Settings().GetCPVersion() >= version;
 }
 
+namespace {
+
+// The context of the limit texts in the translation.
+struct ProfileLimits
+{
+    Q_DECLARE_TR_FUNCTIONS(ProfileLimits)
+};
+
+} // namespace
+
 QString ProfileLimitProblem(const CDataItem &root)
 {
     CDataItem limit;
@@ -189,20 +199,21 @@ QString ProfileLimitProblem(const CDataItem &root)
     CDataItem frequencies;
     root.GetChildByName(QStringLiteral("frequencies"), frequencies);
     const int frequencyCount = frequencies.GetChildCount();
-
-    const auto text = [](const char *source) { return QCoreApplication::translate("ProfileLimits", source); };
     if (present > maxChannels)
-        return text("The profile holds %1 channels, but its model takes at most %2 (maxChannels).")
+        return ProfileLimits::tr("The profile holds %1 channels, but its model takes at most %2 (maxChannels).")
             .arg(present)
             .arg(maxChannels);
     if (inUse > maxChannels)
-        return text("The profile uses %1 channels (numberChannels), but its model takes at most %2 (maxChannels).")
+        return ProfileLimits::tr(
+                   "The profile uses %1 channels (numberChannels), but its model takes at most %2 (maxChannels).")
             .arg(inUse)
             .arg(maxChannels);
     if (inUse > present)
-        return text("The profile uses %1 channels (numberChannels), but it holds only %2.").arg(inUse).arg(present);
+        return ProfileLimits::tr("The profile uses %1 channels (numberChannels), but it holds only %2.")
+            .arg(inUse)
+            .arg(present);
     if (frequencyCount > maxFrequencies)
-        return text("The profile holds %1 RF frequencies, but its model takes at most %2 (max_valid_freqs).")
+        return ProfileLimits::tr("The profile holds %1 RF frequencies, but its model takes at most %2 (max_valid_freqs).")
             .arg(frequencyCount)
             .arg(maxFrequencies);
     return {};

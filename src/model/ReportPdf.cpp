@@ -60,9 +60,11 @@ void PrintReport(const QTextDocument &report, QPagedPaintDevice &device)
 
 namespace {
 
+// Paper goes with where the dealer is, not with the program's language: the
+// user's own locale, not the language's.
 QPageSize LocalePaperSize()
 {
-    return QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize(QPageSize::Letter)
+    return QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize(QPageSize::Letter)
                                                                       : QPageSize(QPageSize::A4);
 }
 

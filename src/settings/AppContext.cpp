@@ -14,7 +14,7 @@ QString GetHelpFilePath()
     return GetHelpFilePath(CAppContext::Instance().CurrentLanguage());
 }
 
-QString DecimalSeparatorForLanguage(const QString &language)
+QLocale LocaleForLanguage(const QString &language)
 {
     struct Entry
     {
@@ -37,10 +37,14 @@ QString DecimalSeparatorForLanguage(const QString &language)
         {"Spanish", QLocale::Spanish, QLocale::Spain},
         // "Chinese" has no locale of its own: the user's default applies.
     };
-    QLocale locale = QLocale::system();
     for (const Entry &entry : kLocales)
         if (language == QLatin1String(entry.name))
-            locale = QLocale(entry.language, entry.territory);
-    const QString separator = locale.decimalPoint();
+            return QLocale(entry.language, entry.territory);
+    return QLocale::system();
+}
+
+QString DecimalSeparatorForLanguage(const QString &language)
+{
+    const QString separator = LocaleForLanguage(language).decimalPoint();
     return separator.isEmpty() ? QStringLiteral(".") : separator;
 }

@@ -6,6 +6,7 @@
 #include "settings/SettingDocuments.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QString>
 
 class CAppContext
@@ -43,6 +44,8 @@ private:
 // The help file of the application's current language.
 QString GetHelpFilePath();
 
-// The locale whose decimal separator goes with an internal language name;
-// the user's default locale for a name that has none.
+// The locale of an internal language name ("German": German, Germany); the
+// user's default locale for a name that has none.
+QLocale LocaleForLanguage(const QString &language);
+// That locale's decimal separator, "." when it has none.
 QString DecimalSeparatorForLanguage(const QString &language);

@@ -65,6 +65,14 @@ bool Write(const QString &key, const QVariant &value)
 
 } // namespace
 
+QStringList MachineFileCandidates()
+{
+    QStringList files;
+    for (const QString &folder : MachineFolders())
+        files << folder + QLatin1Char('/') + RelativeFile();
+    return files;
+}
+
 QString MachineFile()
 {
     for (const QString &folder : MachineFolders()) {

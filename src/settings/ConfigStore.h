@@ -24,6 +24,8 @@ inline constexpr int kMaxStringLength = 1023;
 enum class Level { Machine, User };
 
 QString MachineFile(); // empty when no machine configuration exists
+// Where the machine configuration is looked for, in order.
+QStringList MachineFileCandidates();
 QString UserFile();
 
 // Absent key or value: empty string. Strings longer than 1023 characters are cut.

@@ -5,6 +5,7 @@
 #include "settings/StringTable.h"
 #include "settings/TarnCPSException.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,7 +61,43 @@ bool UseLanguage(const QString &language)
     CAppContext &app = CAppContext::Instance();
     app.SetCurrentLanguage(language);
     app.SetDecimalSeparator(DecimalSeparatorForLanguage(language));
+    UseLanguageLocale(LocaleForLanguage(language));
     return true;
+}
+
+namespace {
+
+// The context of the start-up report's texts in the translation.
+struct StartFailure
+{
+    Q_DECLARE_TR_FUNCTIONS(StartFailure)
+};
+
+} // namespace
+
+QString DescribeStartFailure(const QString &message)
+{
+    QString report = message.isEmpty() ? StartFailure::tr("The program could not start.")
+                                       : StartFailure::tr("The program could not start: %1").arg(message);
+    report += QLatin1Char('\n');
+    const QString machine = ConfigStore::MachineFile();
+    if (machine.isEmpty()) {
+        report += StartFailure::tr("No machine configuration was found; it was looked for as:") + QLatin1Char('\n');
+        for (const QString &candidate : ConfigStore::MachineFileCandidates())
+            report += QStringLiteral("  %1\n").arg(candidate);
+    } else {
+        const QString install = GetInstallPath();
+        report += StartFailure::tr("Machine configuration: %1").arg(machine) + QLatin1Char('\n');
+        if (install.isEmpty())
+            report += StartFailure::tr("It names no installation folder (InstallPath).");
+        else if (!QFileInfo(install).isDir())
+            report += StartFailure::tr("The installation folder it names (InstallPath) does not exist: %1").arg(install);
+        else
+            report += StartFailure::tr("Installation folder (InstallPath): %1").arg(install);
+        report += QLatin1Char('\n');
+    }
+    report += StartFailure::tr("User configuration: %1").arg(ConfigStore::UserFile()) + QLatin1Char('\n');
+    return report;
 }
 
 namespace {

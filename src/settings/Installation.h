@@ -19,6 +19,11 @@ void UseConfiguredLanguage();
 // changed, when the installation has no resource for it.
 bool UseLanguage(const QString &language);
 
+// What a failed start tells on standard error: the message the user was
+// shown (if any) and the configuration files the program read or looked
+// for, with the installation folder the machine configuration names.
+QString DescribeStartFailure(const QString &message);
+
 // ---- profile templates: one <model>.ra9 per model in InstallPath/profiletemplate
 
 // The template names (file names without ".ra9") of the installation's

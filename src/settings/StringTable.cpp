@@ -1,5 +1,7 @@
 #include "settings/StringTable.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 #include <algorithm>
 #include <memory>
@@ -7,6 +9,22 @@
 namespace {
 
 std::unique_ptr<QTranslator> g_translator;
+std::unique_ptr<QTranslator> g_qtTranslator;
+
+// An installed translator is asked by every tr(); the command-line tool has
+// no application object for some commands' early steps.
+void Install(QTranslator *translator)
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::installTranslator(translator);
+}
+
+void Remove(std::unique_ptr<QTranslator> &translator)
+{
+    if (translator && QCoreApplication::instance())
+        QCoreApplication::removeTranslator(translator.get());
+    translator.reset();
+}
 
 const StringEntry *FindEnglish(int id)
 {
@@ -45,13 +63,30 @@ bool LoadLanguageResource(const QString &path)
     auto translator = std::make_unique<QTranslator>();
     if (path.isEmpty() || !translator->load(path) || translator->isEmpty())
         return false;
+    Remove(g_translator);
     g_translator = std::move(translator);
+    Install(g_translator.get());
     return true;
+}
+
+void UseLanguageLocale(const QLocale &locale)
+{
+    QLocale::setDefault(locale);
+    Remove(g_qtTranslator);
+    auto translator = std::make_unique<QTranslator>();
+    // qtbase_de.qm and the like, from Qt's own translations folder.
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        g_qtTranslator = std::move(translator);
+        Install(g_qtTranslator.get());
+    }
 }
 
 void UnloadLanguageResource()
 {
-    g_translator.reset();
+    Remove(g_translator);
+    Remove(g_qtTranslator);
+    QLocale::setDefault(QLocale::system());
 }
 
 bool IsLanguageResourceLoaded()

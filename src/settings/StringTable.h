@@ -3,6 +3,7 @@
 // English is built in; another language comes from a translation file whose
 // messages are keyed by the English text with the id as disambiguation.
 
+#include <QLocale>
 #include <QString>
 #include <cstddef>
 
@@ -23,9 +24,15 @@ inline const QString kAppName = QStringLiteral("ZR4400 & ZR4480 Distributor CPS"
 QString LoadString(int id);
 QString EnglishString(int id);
 
-// Makes the translation file the source of every text from now on. False when
-// the file cannot be loaded; the built-in English stays in force then.
+// Makes the translation file the source of every text from now on: the
+// string table's and every tr() text of the program. False when the file
+// cannot be loaded; the built-in English stays in force then.
 bool LoadLanguageResource(const QString &path);
+// Shows dates and numbers in a language's locale rather than the system's,
+// and translates Qt's own texts (standard buttons, file and print dialogs)
+// when Qt has a translation for it.
+void UseLanguageLocale(const QLocale &locale);
+// Back to the built-in English, the system's locale and Qt's English.
 void UnloadLanguageResource();
 bool IsLanguageResourceLoaded();
 

@@ -93,6 +93,7 @@ const char kHelp[] =
     "  --log FILE               to FILE (default: standard error)\n"
     "  --quiet                  no log\n"
     "  -h, --help               show this help\n"
+    "  -v, --version            show the version\n"
     "\n"
     "Memory files list the written bytes: lines \"010000: 00 01 02 ...\"\n"
     "(a 24-bit address in hexadecimal, a colon, hexadecimal bytes); lines\n"
@@ -201,6 +202,7 @@ int main(int argc, char *argv[])
         return option;
     };
     const QCommandLineOption help = flag({QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption versionOption = flag({QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption folderOption = value("folder", "DIR");
     const QCommandLineOption descriptionOption = value("description", "TEXT");
     const QCommandLineOption pace = flag({QStringLiteral("pace")});
@@ -236,6 +238,10 @@ int main(int argc, char *argv[])
         return Usage(parser.errorText() + QStringLiteral("; see tarncps-radiosim --help"));
     if (parser.isSet(help)) {
         std::fputs(kHelp, stdout);
+        return kSuccess;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("tarncps-radiosim %s\n", TARN_VERSION);
         return kSuccess;
     }
     if (!parser.positionalArguments().isEmpty())

@@ -1,4 +1,5 @@
 #include "views/BaseView.h"
+#include "views/FormColours.h"
 #include "model/ProfileDocument.h"
 #include "model/ProfileQueries.h"
 #include "model/ScriptNode.h"
@@ -25,16 +26,11 @@
 namespace {
 
 // The band behind titles and section headings.
-constexpr QRgb kBand = qRgb(192, 192, 255);
-
 void SetBand(QWidget *control, const QFont &font)
 {
     control->setFont(font);
     control->setAutoFillBackground(true);
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Window, QColor(kBand));
-    palette.setColor(QPalette::WindowText, Qt::white);
-    control->setPalette(palette);
+    control->setPalette(FormBandPalette(control->palette()));
 }
 
 bool Shown(const QWidget *control)
@@ -56,12 +52,9 @@ CBaseView::CBaseView(FormKind kind, CProfileDocument &document, int position, st
     m_scroll->setWidgetResizable(false);
     m_scroll->setWidget(m_page);
     m_page->setObjectName(QStringLiteral("page"));
-    for (QWidget *surface : {static_cast<QWidget *>(this), m_scroll->viewport(), m_page}) {
+    setPalette(FormPalette(palette()));
+    for (QWidget *surface : {static_cast<QWidget *>(this), m_scroll->viewport(), m_page})
         surface->setAutoFillBackground(true);
-        QPalette palette = surface->palette();
-        palette.setColor(QPalette::Window, Qt::white);
-        surface->setPalette(palette);
-    }
     m_page->installEventFilter(this);
     // The width the form is laid out for is the viewport's. A form is made
     // hidden and sized before it is shown, and the scroll area sizes its

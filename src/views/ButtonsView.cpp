@@ -65,6 +65,11 @@ CButtonsView::CButtonsView(CProfileDocument &document, int position, QWidget *pa
 {
     m_ui->setupUi(Page());
     m_pictureFrame = m_ui->picture;
+    // The picture is drawn, not a control; a screen reader still learns what
+    // it shows.
+    m_pictureFrame->setAccessibleName(tr("Radio picture"));
+    m_pictureFrame->setAccessibleDescription(
+        tr("The radio seen from the side and the front, showing where each programmable button sits."));
     // Each row's place in the design is beside one button's list.
     m_rows = {{
         {ButtonCode::Scramble, m_ui->scrambleLabel, m_ui->scramble, m_ui->side1},

@@ -50,6 +50,18 @@ int Flag(const CDataItem &item, const char *attribute)
                                                         : 0;
 }
 
+// The receive and transmit sides have labels of the same text; a screen
+// reader tells them apart by the side's heading in front of each.
+void NameSides(Ui::ChannelView &ui)
+{
+    const QString receive = ui.receiveHeading->text();
+    for (QLabel *label : {ui.rxFrequencyLabel, ui.rxBandwidthLabel, ui.rxPowerLabel, ui.rxCodeLabel})
+        label->setAccessibleName(receive + QStringLiteral(": ") + label->text());
+    const QString transmit = ui.transmitHeading->text();
+    for (QLabel *label : {ui.txFrequencyLabel, ui.txBandwidthLabel, ui.txPowerLabel, ui.txCodeLabel})
+        label->setAccessibleName(transmit + QStringLiteral(": ") + label->text());
+}
+
 } // namespace
 
 CChannelView::CChannelView(CProfileDocument &document, int position, QWidget *parent)
@@ -73,7 +85,8 @@ CChannelView::CChannelView(CProfileDocument &document, int position, QWidget *pa
     }
     m_controlsReady = true;
     QPalette red = m_ui->rxPowerNote->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
+    // A red dark enough to read on the white page.
+    red.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
     m_ui->rxPowerNote->setPalette(red);
 
     for (Side *side : {&m_rx, &m_tx}) {
@@ -157,6 +170,7 @@ void CChannelView::LoadRes()
     };
     for (const auto &caption : captions)
         caption.label->setText(LoadString(caption.id));
+    NameSides(*m_ui);
 
     for (QComboBox *list : {m_ui->rxBandwidth, m_ui->txBandwidth})
         list->addItems(ChannelBandwidthEntries());
@@ -350,6 +364,7 @@ void CChannelView::AdjustLayout()
     m_ui->receiveHeading->setText(FormatText(LoadString(Msg::GroupReceive) + QStringLiteral("/%s"),
                                              {LoadString(Msg::GroupTransmit)}));
     m_ui->rxPowerLabel->setText(LoadString(Msg::LabelTransmitPower));
+    NameSides(*m_ui);
     for (int id : {1113, 1115, 1025, 1017, 1026, 1020, 1087, 1030, 1021, 1029, 1022})
         if (QWidget *control = Control(id))
             control->hide();

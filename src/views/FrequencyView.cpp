@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,6 +48,9 @@ CFrequencyView::CFrequencyView(CProfileDocument &document, int position, QWidget
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setShowGrid(true);
+    // Tab and Shift+Tab move on to the next control, as everywhere else on
+    // the form; the arrow keys move within the table.
+    list->setTabKeyNavigation(false);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->verticalHeader()->hide();
@@ -54,7 +59,6 @@ CFrequencyView::CFrequencyView(CProfileDocument &document, int position, QWidget
     list->setTextElideMode(Qt::ElideRight);
     list->horizontalHeader()->setHighlightSections(false);
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"));
     m_listViewport = list->viewport();
     m_listViewport->installEventFilter(this);
 
@@ -137,13 +141,16 @@ void CFrequencyView::LoadListData()
 void CFrequencyView::SetRow(int row, quint32 hertz, int bandwidth, int power, int compander)
 {
     QTableWidget *list = m_ui->list;
-    QStringList texts{QString::asprintf("%d", row + 1), MegahertzText(hertz), BandwidthText(bandwidth),
-                      PowerLevelText(power)};
-    if (list->columnCount() > CompanderColumn)
+    QStringList texts{QString::asprintf("%d", row + 1), MegahertzText(hertz), BandwidthCellText(bandwidth),
+                      PowerLevelCellText(power)};
+    QStringList tips{texts[0], texts[1], BandwidthText(bandwidth), PowerLevelText(power)};
+    if (list->columnCount() > CompanderColumn) {
         texts << CompanderText(compander);
+        tips << texts.back();
+    }
     for (int column = 0; column < texts.size(); ++column) {
         auto *cell = new QTableWidgetItem(texts[column]);
-        cell->setToolTip(texts[column]);
+        cell->setToolTip(tips[column]);
         list->setItem(row, column, cell);
     }
 }
@@ -160,7 +167,15 @@ void CFrequencyView::SizeColumns()
     QTableWidget *list = m_ui->list;
     const int width = list->viewport()->width();
     const int index = std::min(50, width / 8);
-    const int frequency = std::min(list->fontMetrics().horizontalAdvance(QStringLiteral("0000.000000")) + 24, width / 4);
+    // The frequency column is as wide as its numbers or its heading, whichever
+    // is wider (the heading's text depends on the language).
+    const QString heading = list->horizontalHeaderItem(FrequencyColumn)
+                                ? list->horizontalHeaderItem(FrequencyColumn)->text()
+                                : QString();
+    const int headingWidth = list->horizontalHeader()->fontMetrics().horizontalAdvance(heading)
+                             + 2 * list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, list) + 8;
+    const int frequency = std::min(
+        std::max(list->fontMetrics().horizontalAdvance(QStringLiteral("0000.000000")) + 24, headingWidth), width / 4);
     list->setColumnWidth(IndexColumn, index);
     list->setColumnWidth(FrequencyColumn, frequency);
     const int companderWidth = CompanderColumnShown() ? std::max(100, width / 8) : 0;
@@ -311,8 +326,10 @@ void CFrequencyView::ShowRow(int row)
         m_ui->frequency->clear();
     } else {
         m_ui->frequency->setText(MegahertzText(Attribute(frequency, "freq")));
-        m_ui->bandwidth->setCurrentIndex(m_ui->bandwidth->findText(m_ui->list->item(row, BandwidthColumn)->text()));
-        m_ui->power->setCurrentIndex(m_ui->power->findText(m_ui->list->item(row, PowerColumn)->text()));
+        // The lists hold the classes' full texts, as the cells' tooltips do
+        // (the cells show a shorter wording).
+        m_ui->bandwidth->setCurrentIndex(m_ui->bandwidth->findText(m_ui->list->item(row, BandwidthColumn)->toolTip()));
+        m_ui->power->setCurrentIndex(m_ui->power->findText(m_ui->list->item(row, PowerColumn)->toolTip()));
         m_ui->compander->setCurrentIndex(Attribute(frequency, "compander_lle_mode") == kCompanderOff ? kOffPosition
                                                                                                        : kOnPosition);
     }

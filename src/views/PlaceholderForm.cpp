@@ -1,23 +1,15 @@
 #include "views/PlaceholderForm.h"
+#include "views/FormColours.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-// The title band of every form: white text on light blue.
-constexpr QRgb kTitleBand = qRgb(192, 192, 255);
-
-} // namespace
 
 CPlaceholderForm::CPlaceholderForm(FormKind kind, CProfileDocument &document, int position, QWidget *parent)
     : CFormView(kind, document, position, parent)
     , m_title(new QLabel(this))
 {
     setAutoFillBackground(true);
-    QPalette page = palette();
-    page.setColor(QPalette::Window, Qt::white);
-    setPalette(page);
+    setPalette(FormPalette(palette()));
 
     QString title = FormTitle(kind);
     if (kind == FormKind::Channel)
@@ -26,10 +18,7 @@ CPlaceholderForm::CPlaceholderForm(FormKind kind, CProfileDocument &document, in
     m_title->setObjectName(QStringLiteral("formTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setAutoFillBackground(true);
-    QPalette band = m_title->palette();
-    band.setColor(QPalette::Window, QColor(kTitleBand));
-    band.setColor(QPalette::WindowText, Qt::white);
-    m_title->setPalette(band);
+    m_title->setPalette(FormBandPalette(m_title->palette()));
     QFont font = m_title->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.4);

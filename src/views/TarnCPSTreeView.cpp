@@ -153,7 +153,7 @@ CTarnCPSTreeView::CTarnCPSTreeView(CProfileDocument &document, QWidget *parent)
         qCWarning(lcTree) << "the tree's bitmap strip is missing; nodes are shown without pictures";
 
     setObjectName(QStringLiteral("TarnCPSTreeView"));
-    setAccessibleName(QStringLiteral("Navigation"));
+    setAccessibleName(tr("Navigation"));
     setColumnCount(1);
     setHeaderHidden(true);
     setIconSize(QSize(kIconWidth, kIconHeight));

@@ -510,7 +510,14 @@ TEST_F(Startup, TrimmingKeepsOnlyTheOfferedLanguages)
 // the current language.
 TEST_F(Startup, UndoAndRedoHeadTheEditMenuThroughBothMenuPasses)
 {
-    for (const char *language : {"English", "German"}) {
+    const struct
+    {
+        const char *language;
+        const char *undo;
+        const char *redo;
+    } cases[] = {{"English", "&Undo", "&Redo"}, {"German", "&R\u00fcckg\u00e4ngig", "&Wiederherstellen"}};
+    for (const auto &c : cases) {
+        const char *language = c.language;
         SCOPED_TRACE(language);
         CAppContext::Instance().Reset();
         ScopedConfig config;
@@ -522,7 +529,7 @@ TEST_F(Startup, UndoAndRedoHeadTheEditMenuThroughBothMenuPasses)
         CMainFrame *frame = app.MainFrame();
         ASSERT_NE(frame, nullptr);
 
-        QStringList expected{QStringLiteral("&Undo"), QStringLiteral("&Redo"), QStringLiteral("|")};
+        QStringList expected{QString::fromUtf8(c.undo), QString::fromUtf8(c.redo), QStringLiteral("|")};
         for (int id : {356, 357, 358, 359, 360, 361})
             expected << LoadString(id);
         expected << QStringLiteral("|") << LoadString(362) << LoadString(321);

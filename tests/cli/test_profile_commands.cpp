@@ -160,6 +160,19 @@ TEST_F(CliTest, ValidateAcceptsTemplatesAndExplainsWhatItRefuses)
     }
 }
 
+TEST_F(CliTest, ValidateExplainsInTheUsersLanguage)
+{
+    // A text of the core outside the string table comes through the same
+    // translation as the desktop program's.
+    config.WriteUser(QStringLiteral("CurrentLanguage"), QStringLiteral("German"));
+    const CliRun run = Cli({QStringLiteral("validate"),
+                            Edited(QStringLiteral("maxChannels=\"4\""), QStringLiteral("maxChannels=\"3\""))});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("Das Profil enth\u00e4lt 4 Kan\u00e4le, sein Modell nimmt aber h\u00f6chstens 3 auf (maxChannels).")))
+        << run.err.toStdString();
+}
+
 TEST_F(CliTest, WrongUsageExitsWithTwo)
 {
     const QStringList cases[] = {

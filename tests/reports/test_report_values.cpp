@@ -245,7 +245,9 @@ protected:
                 const QString id
                     = QStringLiteral("Frequency%1.%2").arg(row + 1).arg(QLatin1String(kFrequencyColumns[column - 1]));
                 ASSERT_TRUE(report.values.contains(id)) << qPrintable(id);
-                EXPECT_EQ(report.values[id].text, table->item(row, column)->text()) << qPrintable(id);
+                // The report prints a class's full text, which the cell
+                // shows as its tooltip (the cell itself a shorter wording).
+                EXPECT_EQ(report.values[id].text, table->item(row, column)->toolTip()) << qPrintable(id);
                 left.remove(id);
             }
     }

@@ -400,3 +400,38 @@ TEST_F(ChannelViewTest, LeavingTheFormWithATypedNameLeavesItToTheCommit)
     EXPECT_TRUE(form->CommitData());
     EXPECT_EQ(Stored(4, "name"), "NEW");
 }
+
+// ---------------------------------------------------------------------------
+// What a screen reader hears
+
+TEST_F(ChannelViewTest, AScreenReaderTellsTheReceiveAndTransmitSidesApart)
+{
+    const auto name = [this](int id) { return CBaseView::AccessibleName(form->Control(id)); };
+    const QString rx = LoadString(Msg::GroupReceive) + QStringLiteral(": ");
+    const QString tx = LoadString(Msg::GroupTransmit) + QStringLiteral(": ");
+    Open(kDisplay);
+    ShowChannel(0);
+    const struct
+    {
+        int control;
+        QString name;
+    } sides[] = {
+        {1016, rx + LoadString(Msg::LabelChannelFrequencyMHz)}, {1017, tx + LoadString(Msg::LabelChannelFrequencyMHz)},
+        {1018, rx + LoadString(Msg::LabelBandwidthKHz)},        {1020, tx + LoadString(Msg::LabelBandwidthKHz)},
+        {1028, rx + LoadString(Msg::LabelTalkaroundPower)},     {1021, tx + LoadString(Msg::LabelRepeaterPower)},
+        {1019, rx + LoadString(Msg::LabelPlDplCode)},           {1022, tx + LoadString(Msg::LabelPlDplCode)},
+    };
+    QStringList names;
+    for (const auto &side : sides) {
+        EXPECT_EQ(name(side.control), side.name) << side.control;
+        names << name(side.control);
+    }
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), int(std::size(sides))) << "every control of the two sides has a name of its own";
+
+    // One column: its heading says it serves both.
+    Open(kRotary);
+    ShowChannel(0);
+    EXPECT_EQ(name(1016), FormatText(LoadString(Msg::GroupReceive) + QStringLiteral("/%s"), {LoadString(Msg::GroupTransmit)})
+                              + QStringLiteral(": ") + LoadString(Msg::LabelChannelFrequencyMHz));
+}

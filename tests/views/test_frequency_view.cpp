@@ -8,9 +8,13 @@
 #include "support/FormFixture.h"
 #include "views/FrequencyView.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QScrollBar>
+#include <QSet>
+#include <QStyle>
 #include <QTableWidget>
 
 using namespace FormTest;
@@ -134,6 +138,14 @@ TEST(FrequencyTexts, ValueClassesAndMegahertzInEnglishAndGerman)
         EXPECT_EQ(BandwidthText(2), local("User selectable with 12.5 KHz as default"));
         EXPECT_EQ(BandwidthText(3), local("User selectable with 25 KHz as default"));
         EXPECT_EQ(PowerLevelText(3), QStringLiteral("User selectable with high power as default"));
+        // The table's shorter wording; the classes that are not selectable
+        // keep their texts.
+        EXPECT_EQ(BandwidthCellText(2), local("12.5 KHz, selectable"));
+        EXPECT_EQ(BandwidthCellText(3), local("25 KHz, selectable"));
+        EXPECT_EQ(BandwidthCellText(0), BandwidthText(0));
+        EXPECT_EQ(PowerLevelCellText(2), QStringLiteral("Low power, selectable"));
+        EXPECT_EQ(PowerLevelCellText(3), QStringLiteral("High power, selectable"));
+        EXPECT_EQ(PowerLevelCellText(1), PowerLevelText(1));
         EXPECT_EQ(CompanderText(2), QStringLiteral("ON"));
         EXPECT_EQ(CompanderText(3), QStringLiteral("OFF"));
         for (int outside : {-1, 4, 5})
@@ -161,10 +173,10 @@ TEST_F(FrequencyViewTest, TheTableIsListedWithItsValueClassesAndTheFirstRowShown
     Show(FormKind::RFFrequency);
     ASSERT_EQ(List()->rowCount(), 20);
     ASSERT_EQ(List()->columnCount(), 5);
-    EXPECT_EQ(Row(0), QStringList({"1", "461.025000", "User selectable with 12.5 KHz as default", "High power only",
+    EXPECT_EQ(Row(0), QStringList({"1", "461.025000", "12.5 KHz, selectable", "High power only",
                                    "OFF"}));
-    EXPECT_EQ(Row(19), QStringList({"20", "468.587500", "User selectable with 12.5 KHz as default",
-                                    "User selectable with high power as default", "N/A"}));
+    EXPECT_EQ(Row(19), QStringList({"20", "468.587500", "12.5 KHz, selectable", "High power, selectable", "N/A"}));
+    EXPECT_EQ(List()->item(19, 3)->toolTip(), "User selectable with high power as default") << "the full text";
     EXPECT_EQ(SelectedRows(), QList<int>{0});
     EXPECT_EQ(Entry()->text(), "461.025000");
     EXPECT_EQ(Power()->currentText(), "High power only");
@@ -378,8 +390,7 @@ TEST_F(FrequencyViewTest, EditingAFrequencyChannelsUseAsksFirst)
         if (answer == IDYES) {
             EXPECT_EQ(Stored(4, "freq"), "461137500");
             EXPECT_EQ(Stored(4, "power_level"), "0");
-            EXPECT_EQ(Row(4).mid(1, 3), QStringList({"461.137500", "User selectable with 12.5 KHz as default",
-                                                     "Low power only"}));
+            EXPECT_EQ(Row(4).mid(1, 3), QStringList({"461.137500", "12.5 KHz, selectable", "Low power only"}));
             EXPECT_EQ(ButtonStates(), Viewing());
             EXPECT_EQ(SelectedRows(), QList<int>{4});
             EXPECT_TRUE(List()->hasFocus());
@@ -531,4 +542,67 @@ TEST_F(FrequencyViewTest, DeletingTheLastRowLeavesNothingToEditOrDelete)
     // The last row is gone: the first row is selected and in sight.
     EXPECT_EQ(SelectedRows(), QList<int>{0});
     EXPECT_EQ(List()->verticalScrollBar()->value(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The keyboard
+
+TEST_F(FrequencyViewTest, TabLeavesTheTableBothWaysAndTheArrowsMoveWithinIt)
+{
+    Open(kDisplay);
+    Show(FormKind::RFFrequency);
+    List()->setFocus();
+    ASSERT_TRUE(List()->hasFocus());
+
+    QTest::keyClick(List(), Qt::Key_Down);
+    EXPECT_EQ(SelectedRows(), QList<int>{1}) << "the arrows move from row to row";
+    EXPECT_TRUE(List()->hasFocus());
+
+    QTest::keyClick(List(), Qt::Key_Tab);
+    QWidget *next = QApplication::focusWidget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, List()) << "Tab moves on to the next control";
+
+    QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(List()->hasFocus()) << "Shift+Tab comes back";
+    QTest::keyClick(List(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(List()->hasFocus()) << "and leaves the other way";
+    EXPECT_EQ(SelectedRows(), QList<int>{1}) << "leaving moves no row";
+}
+
+// ---------------------------------------------------------------------------
+// Class texts in both languages
+
+TEST_F(FrequencyViewTest, EveryCellAndHeadingShowsWholeInEnglishAndGerman)
+{
+    for (const char *language : {"English", "German"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(UseLanguage(QLatin1String(language)));
+        Open(kDisplay, {{"bandwidth", 1, "3"}, {"power_level", 1, "2"}, {"bandwidth", 2, "1"}, {"power_level", 2, "0"}});
+        Show(FormKind::RFFrequency);
+        Settle();
+        const int margin = 2 * (List()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, List()) + 1);
+        const int headerMargin = 2 * List()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, List());
+        QSet<QString> classes;
+        for (int column = 0; column < List()->columnCount(); ++column) {
+            const QString heading = List()->horizontalHeaderItem(column)->text();
+            EXPECT_LE(List()->horizontalHeader()->fontMetrics().horizontalAdvance(heading) + headerMargin,
+                      List()->columnWidth(column))
+                << "heading " << heading.toStdString();
+            for (int row = 0; row < List()->rowCount(); ++row) {
+                const QString text = List()->item(row, column)->text();
+                EXPECT_LE(List()->fontMetrics().horizontalAdvance(text) + margin, List()->columnWidth(column))
+                    << "row " << row << " column " << column << ": " << text.toStdString() << " in "
+                    << List()->columnWidth(column) << " pixels";
+                if (column == 2 || column == 3)
+                    classes.insert(List()->item(row, column)->toolTip() + QLatin1Char('=') + text);
+            }
+        }
+        // Each class keeps a text of its own: no two full texts share a shown one.
+        QSet<QString> shown;
+        for (const QString &pair : classes)
+            shown.insert(pair.section(QLatin1Char('='), 1));
+        EXPECT_EQ(shown.size(), classes.size());
+        EXPECT_GE(classes.size(), 6) << "the fixture holds both kinds of each column";
+    }
 }
