@@ -2758,14 +2758,14 @@ Möchten Sie die Datei stattdessen in %s\ speichern?</translation>
         <translation>Für ein Headset oder ein Lautsprechermikrofon</translation>
     </message>
     <message>
-        <source>Unknown column heading "%s".</source>
+        <source>Unknown column heading &quot;%s&quot;.</source>
         <comment>2200</comment>
-        <translation>Unbekannte Spaltenüberschrift "%s".</translation>
+        <translation>Unbekannte Spaltenüberschrift &quot;%s&quot;.</translation>
     </message>
     <message>
-        <source>The column "%s" appears twice.</source>
+        <source>The column &quot;%s&quot; appears twice.</source>
         <comment>2201</comment>
-        <translation>Die Spalte "%s" kommt zweimal vor.</translation>
+        <translation>Die Spalte &quot;%s&quot; kommt zweimal vor.</translation>
     </message>
     <message>
         <source>The row has %d fields; the first line names %d columns.</source>
@@ -2798,24 +2798,24 @@ Möchten Sie die Datei stattdessen in %s\ speichern?</translation>
         <translation>Die Datei enthält keine Kanäle.</translation>
     </message>
     <message>
-        <source>"%s" is not a frequency in MHz (such as 151.500000).</source>
+        <source>&quot;%s&quot; is not a frequency in MHz (such as 151.500000).</source>
         <comment>2208</comment>
-        <translation>"%s" ist keine Frequenz in MHz (wie 151.500000).</translation>
+        <translation>&quot;%s&quot; ist keine Frequenz in MHz (wie 151.500000).</translation>
     </message>
     <message>
-        <source>"%s" is not one of: %s.</source>
+        <source>&quot;%s&quot; is not one of: %s.</source>
         <comment>2209</comment>
-        <translation>"%s" ist keiner dieser Werte: %s.</translation>
+        <translation>&quot;%s&quot; ist keiner dieser Werte: %s.</translation>
     </message>
     <message>
-        <source>"%s" is no PL/DPL code (such as 67.0 Hz, 023 or 023 Inverted).</source>
+        <source>&quot;%s&quot; is no PL/DPL code (such as 67.0 Hz, 023 or 023 Inverted).</source>
         <comment>2210</comment>
-        <translation>"%s" ist kein PL/DPL-Code (wie 67.0 Hz, 023 oder 023 Inverted).</translation>
+        <translation>&quot;%s&quot; ist kein PL/DPL-Code (wie 67.0 Hz, 023 oder 023 Inverted).</translation>
     </message>
     <message>
-        <source>This model does not offer the code "%s".</source>
+        <source>This model does not offer the code &quot;%s&quot;.</source>
         <comment>2211</comment>
-        <translation>Dieses Modell bietet den Code "%s" nicht an.</translation>
+        <translation>Dieses Modell bietet den Code &quot;%s&quot; nicht an.</translation>
     </message>
     <message>
         <source>This model has %d channels; this row is beyond them.</source>
@@ -2823,9 +2823,9 @@ Möchten Sie die Datei stattdessen in %s\ speichern?</translation>
         <translation>Dieses Modell hat %d Kanäle; diese Zeile geht darüber hinaus.</translation>
     </message>
     <message>
-        <source>This model does not have this setting; its value must stay "%s".</source>
+        <source>This model does not have this setting; its value must stay &quot;%s&quot;.</source>
         <comment>2213</comment>
-        <translation>Dieses Modell hat diese Einstellung nicht; ihr Wert muss "%s" bleiben.</translation>
+        <translation>Dieses Modell hat diese Einstellung nicht; ihr Wert muss &quot;%s&quot; bleiben.</translation>
     </message>
     <message>
         <source>A channel working through a repeater needs a transmit frequency other than its receive frequency.</source>
@@ -2833,9 +2833,9 @@ Möchten Sie die Datei stattdessen in %s\ speichern?</translation>
         <translation>Ein Kanal über einen Repeater braucht eine andere Sende- als Empfangsfrequenz.</translation>
     </message>
     <message>
-        <source>The frequency allows only "%s" here.</source>
+        <source>The frequency allows only &quot;%s&quot; here.</source>
         <comment>2215</comment>
-        <translation>Die Frequenz erlaubt hier nur "%s".</translation>
+        <translation>Die Frequenz erlaubt hier nur &quot;%s&quot;.</translation>
     </message>
     <message>
         <source>A channel needs a name.</source>
