@@ -9,7 +9,7 @@ source "$1"
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cd "$folder" || exit 1
-touch customer.ra9 plain.xml radio.img notes.txt report.pdf
+touch customer.ra9 plain.xml radio.img notes.txt report.pdf plan.csv
 mkdir out
 
 # "words typed|the completions expected, sorted, separated by blanks"
@@ -26,6 +26,14 @@ cases=(
     "tarncps-cli report --o|--output --output-dir"
     "tarncps-cli write --no|--no-backup --no-verify"
     "tarncps-cli report customer.ra9 --language |English German"
+    "tarncps-cli ch|channels"
+    "tarncps-cli channels |export import"
+    "tarncps-cli channels import customer.ra9 |out plan.csv"
+    "tarncps-cli channels export customer.ra9 -o |out plan.csv"
+    "tarncps-cli fleet |write"
+    "tarncps-cli fleet write |customer.ra9 out"
+    "tarncps-cli register --s|--serial --since"
+    "tarncps-cli diff customer.ra9 |customer.ra9 out plain.xml"
 )
 status=0
 for row in "${cases[@]}"; do
