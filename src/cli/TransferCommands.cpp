@@ -395,17 +395,8 @@ bool ReadRadioProfile(CProfileDocument &document)
         return false;
     CCliPrompt prompt(std::nullopt, false);
     run->SetSafety(true, true);
-    run->SetBusy(true);
-    CRadioIdentity radio;
-    if (!run->Identify(radio))
-        return false;
-    const CTransferVerdict verdict = CompleteIdentifyForRead(radio, run->Remembered(), prompt);
-    if (!verdict.proceed) {
-        verdict.Show(prompt);
-        return false;
-    }
     VirtualCP image;
-    if (!run->Read(image) || DecideAfterRead(image, false, prompt) != AfterReadAction::NewProfile)
+    if (!run->Read(prompt, image) || DecideAfterRead(image, false, prompt) != AfterReadAction::NewProfile)
         return false;
     if (document.NewFromImage(image))
         return true;
