@@ -814,17 +814,19 @@ TEST_F(DeviceCommandsTest, AWriteIsBackedUpFirstAndVerifiedAfterwardsPhaseByPhas
     CDocumentWindow *window = OpenTemplate(kDisplayTemplate);
     ASSERT_TRUE(window);
 
-    // What the progress dialog says as each phase begins (read once the
-    // dialog has taken the phase in).
+    // What the progress dialog says through each phase, read as the next
+    // phase or the end is signalled: these connections are made before the
+    // dialog's own, so they run before the dialog moves on. (Read later, a
+    // phase could already be over.)
     QStringList phaseTexts;
-    QObject::connect(
-        &frame->Runner(), &CTransferRunner::PhaseStarted, frame.get(),
-        [&phaseTexts] {
-            if (QWidget *dialog = QApplication::activeModalWidget())
-                if (auto *text = dialog->findChild<QLabel *>(QStringLiteral("transferText")))
-                    phaseTexts << text->text();
-        },
-        Qt::QueuedConnection);
+    const auto readDialog = [&phaseTexts] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            if (auto *text = dialog->findChild<QLabel *>(QStringLiteral("transferText"));
+                text && (phaseTexts.isEmpty() || phaseTexts.back() != text->text()))
+                phaseTexts << text->text();
+    };
+    QObject::connect(&frame->Runner(), &CTransferRunner::PhaseStarted, frame.get(), readDialog, Qt::DirectConnection);
+    QObject::connect(&frame->Runner(), &CTransferRunner::Finished, frame.get(), readDialog, Qt::DirectConnection);
 
     ASSERT_TRUE(RunCommand(Cmd::DeviceWrite));
     EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
