@@ -7,12 +7,21 @@ every control of every form page for both model types (a control a page
 does not list is never shown), and that every help map points at a control
 of its form and at an existing help page and section.
 
+Every language's help folder named in machine.conf.in is checked the same
+way: it holds every page of the English help with every section, its links
+and the help map's pages resolve in it, and a translated page is declared in
+its own language and does not keep the English title.
+
 Usage: check_formdata.py [installation-folder]   (default: ../installation)
+       check_formdata.py --self-test
 Exit status 0 when clean, 1 when a problem was found.
 """
 
 import os
+import re
+import shutil
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 from html.parser import HTMLParser
 
@@ -20,6 +29,8 @@ NS = "http://www.velmora.com/TarnCPS/DataProfile"
 DECLARATION = '<?xml version="1.0" encoding="utf-8"?>'
 DEFAULT_REGION = "Asia"
 HELP_FOLDER = os.path.join("help", "English")
+# Language name in machine.conf.in -> the lang attribute its pages declare.
+HELP_LANGUAGE_CODES = {"English": "en", "German": "de"}
 
 # Control identifiers of each form page, in layout order (title first).
 # Entries that only end a column run repeat an identifier; they are kept so
@@ -221,9 +232,16 @@ class AnchorCollector(HTMLParser):
         self.anchors = set()
         self.links = []
         self.scripts = 0
+        self.lang = None
+        self.title = ""
+        self._in_title = False
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
+        if tag == "html":
+            self.lang = attrs.get("lang")
+        if tag == "title":
+            self._in_title = True
         for key in ("id", "name"):
             if attrs.get(key):
                 self.anchors.add(attrs[key])
@@ -231,6 +249,14 @@ class AnchorCollector(HTMLParser):
             self.links.append(attrs["href"])
         if tag == "script":
             self.scripts += 1
+
+    def handle_endtag(self, tag):
+        if tag == "title":
+            self._in_title = False
+
+    def handle_data(self, data):
+        if self._in_title:
+            self.title += data
 
 
 def read_help_pages(help_dir, report):
@@ -262,56 +288,195 @@ def resolve(target, pages, where, report):
         report.error(where, "%s: page has no section %s" % (target, anchor))
 
 
+def help_folders(install, report):
+    """The help folder of each language that machine.conf.in names."""
+    path = os.path.join(install, "machine.conf.in")
+    folders = {}
+    try:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+    except OSError as e:
+        report.error(os.path.relpath(path), "cannot be read: %s" % e.strerror)
+        return folders
+    for language, folder in re.findall(r"^(\w+)\\HelpFileName=(.*)$", text, re.M):
+        folder = folder.strip().strip('"')
+        if language in folders:
+            report.error(os.path.relpath(path), "%s names its help twice" % language)
+        elif os.path.isabs(folder) or ".." in folder.split("/") or not folder:
+            report.error(os.path.relpath(path), "%s help %r is no folder of the installation"
+                         % (language, folder))
+        else:
+            folders[language] = os.path.join(*folder.split("/"))
+    if "English" not in folders:
+        report.error(os.path.relpath(path), "names no English help")
+    return folders
+
+
 def check_help(install, report):
+    english = read_help_pages(os.path.join(install, HELP_FOLDER), report)
+    folders = help_folders(install, report)
+    if folders.get("English", HELP_FOLDER) != HELP_FOLDER:
+        report.error("machine.conf.in", "English help is not %s" % HELP_FOLDER)
+    for language, folder in sorted(folders.items()):
+        pages = english if folder == HELP_FOLDER else \
+            read_help_pages(os.path.join(install, folder), report)
+        if language != "English" and folder == HELP_FOLDER:
+            report.error("machine.conf.in", "%s help is the English help" % language)
+        # The map itself is reported once, with the English help.
+        check_help_folder(install, folder, pages, report,
+                          report if folder == HELP_FOLDER else Report())
+        if folder != HELP_FOLDER:
+            check_translation(language, folder, pages, english, report)
+
+
+def check_translation(language, folder, pages, english, report):
+    code = HELP_LANGUAGE_CODES.get(language)
+    if code is None:
+        report.error(folder, "no language code known for %s" % language)
+    for name, original in sorted(english.items()):
+        where = os.path.join(folder, name)
+        if name not in pages:
+            report.error(folder, "%s of the English help is missing" % name)
+            continue
+        page = pages[name]
+        if code and page.lang != code:
+            report.error(where, "declares language %r, not %r" % (page.lang, code))
+        if not page.title.strip():
+            report.error(where, "has no title")
+        elif page.title.strip() == original.title.strip():
+            report.error(where, "still has the English title %r" % page.title.strip())
+        for anchor in sorted(original.anchors - page.anchors):
+            report.error(where, "lacks section %s of the English page" % anchor)
+    for name in sorted(set(pages) - set(english)):
+        report.error(os.path.join(folder, name), "is no page of the English help")
+
+
+def check_help_folder(install, folder, pages, report, map_report):
+    """The help map's pages and the links between the pages resolve in
+    folder; the map's own structure is reported to map_report."""
     path = os.path.join(install, "lib", "HelpPanMap.stv")
-    root = load_setting_doc(path, report)
-    help_dir = os.path.join(install, HELP_FOLDER)
-    pages = read_help_pages(help_dir, report)
+    root = load_setting_doc(path, map_report)
     if root is None:
         return
     where = os.path.relpath(path)
     forms = [local(el.tag) for el in root]
     for form in forms:
         if form not in HELP_FORMS:
-            report.error(where, "unknown form <%s>" % form)
+            map_report.error(where, "unknown form <%s>" % form)
     for form, page in HELP_FORMS.items():
         found = root.findall(q(form))
         if len(found) != 1:
-            report.error(where, "needs exactly one form <%s>, has %d" % (form, len(found)))
+            map_report.error(where, "needs exactly one form <%s>, has %d" % (form, len(found)))
             continue
         form_where = "%s <%s>" % (where, form)
         mapped = set()
         for m in found[0]:
             if local(m.tag) != "map":
-                report.error(form_where, "<%s> is no map entry" % local(m.tag))
+                map_report.error(form_where, "<%s> is no map entry" % local(m.tag))
                 continue
             cid, target = m.get("id", ""), m.get("pageName", "")
             if not cid.isdigit() or str(int(cid)) != cid:
-                report.error(form_where, "map id %r is not a decimal number" % cid)
+                map_report.error(form_where, "map id %r is not a decimal number" % cid)
                 continue
             if int(cid) in mapped:
-                report.error(form_where, "control %s mapped twice" % cid)
+                map_report.error(form_where, "control %s mapped twice" % cid)
             mapped.add(int(cid))
             if int(cid) not in LAYOUT[page]:
-                report.error(form_where, "control %s is no control of this form" % cid)
+                map_report.error(form_where, "control %s is no control of this form" % cid)
             if not target or " " in target:
-                report.error(form_where, "control %s has page name %r" % (cid, target))
+                map_report.error(form_where, "control %s has page name %r" % (cid, target))
                 continue
-            resolve(target, pages, form_where, report)
+            resolve(target, pages, "%s (%s)" % (form_where, folder), report)
         for cid in HELP_CONTROLS[form]:
             if cid not in mapped:
-                report.error(form_where, "control %d reports its focus but has no map" % cid)
+                map_report.error(form_where, "control %d reports its focus but has no map" % cid)
     # Links between the help pages themselves (contents, index, back links).
     for name, parser in pages.items():
         for href in parser.links:
             if "://" in href or href.startswith("mailto:"):
-                report.error(os.path.join(HELP_FOLDER, name), "links outside the help: %s" % href)
+                report.error(os.path.join(folder, name), "links outside the help: %s" % href)
             else:
                 resolve(href if not href.startswith("#") else name + href, pages,
-                        os.path.join(HELP_FOLDER, name), report)
+                        os.path.join(folder, name), report)
+
+
+def self_test():
+    """Each fault, made in a copy of the help, is found; the copy is clean."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    source = os.path.join(here, "..", "installation")
+
+    def edit(install, relpath, old, new):
+        path = os.path.join(install, relpath)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        if old not in text:
+            raise AssertionError("self-test fixture: %r not in %s" % (old, relpath))
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text.replace(old, new, 1))
+
+    german = os.path.join("help", "German")
+    conf = "machine.conf.in"
+    cases = [
+        ("clean copy", lambda d: None, None),
+        ("page missing",
+         lambda d: os.remove(os.path.join(d, german, "Buttons.html")),
+         "Buttons.html of the English help is missing"),
+        ("mapped page missing",
+         lambda d: os.remove(os.path.join(d, german, "ScanList.html")),
+         "no help page ScanList.html"),
+        ("mapped section missing",
+         lambda d: edit(d, os.path.join(german, "Channel.html"), 'id="rx-code"', 'id="rx-kode"'),
+         "page has no section rx-code"),
+        ("section of the English page missing",
+         lambda d: edit(d, os.path.join(german, "Channel.html"), 'id="rx-code"', 'id="rx-kode"'),
+         "lacks section rx-code"),
+        ("link to a missing section",
+         lambda d: edit(d, os.path.join(german, "index.html"), 'href="ScanList.html#scan-list-members"',
+                        'href="ScanList.html#members"'),
+         "ScanList.html#members: page has no section members"),
+        ("link to a missing page",
+         lambda d: edit(d, os.path.join(german, "Channels.html"), 'href="index.html"', 'href="Index.html"'),
+         "no help page Index.html"),
+        ("English title kept",
+         lambda d: edit(d, os.path.join(german, "RadioInfo.html"), "<title>Funkgeräteinformationen</title>",
+                        "<title>Radio Information</title>"),
+         "still has the English title 'Radio Information'"),
+        ("English language kept",
+         lambda d: edit(d, os.path.join(german, "Buttons.html"), '<html lang="de">', '<html lang="en">'),
+         "declares language 'en', not 'de'"),
+        ("German help names the English pages",
+         lambda d: edit(d, conf, "German\\HelpFileName=help/German", "German\\HelpFileName=help/English"),
+         "German help is the English help"),
+        ("configured folder missing",
+         lambda d: shutil.rmtree(os.path.join(d, german)),
+         "help folder is missing"),
+        ("language with no code",
+         lambda d: edit(d, conf, "[Language]\n", "[Language]\nDutch\\HelpFileName=help/German\n"),
+         "no language code known for Dutch"),
+    ]
+    failures = 0
+    for name, fault, expected in cases:
+        with tempfile.TemporaryDirectory() as install:
+            shutil.copytree(os.path.join(source, "help"), os.path.join(install, "help"))
+            os.mkdir(os.path.join(install, "lib"))
+            shutil.copy(os.path.join(source, "lib", "HelpPanMap.stv"), os.path.join(install, "lib"))
+            shutil.copy(os.path.join(source, conf), install)
+            fault(install)
+            report = Report()
+            check_help(install, report)
+        if expected is None and report.problems:
+            print("self-test %s: unexpected %s" % (name, report.problems))
+            failures += 1
+        elif expected is not None and not any(expected in p for p in report.problems):
+            print("self-test %s: %r not reported; got %s" % (name, expected, report.problems))
+            failures += 1
+    print("self-test: %d case(s), %d failure(s)" % (len(cases), failures))
+    return 1 if failures else 0
 
 
 def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
     here = os.path.dirname(os.path.abspath(__file__))
     install = argv[1] if len(argv) > 1 else os.path.join(here, "..", "installation")
     report = Report()
