@@ -315,7 +315,7 @@ def help_folders(install, report):
 def check_help(install, report):
     english = read_help_pages(os.path.join(install, HELP_FOLDER), report)
     folders = help_folders(install, report)
-    if folders.get("English", HELP_FOLDER) != HELP_FOLDER:
+    if folders.setdefault("English", HELP_FOLDER) != HELP_FOLDER:
         report.error("machine.conf.in", "English help is not %s" % HELP_FOLDER)
     for language, folder in sorted(folders.items()):
         pages = english if folder == HELP_FOLDER else \
