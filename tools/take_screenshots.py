@@ -24,7 +24,8 @@ whole screen with ImageMagick's `import -window root`:
   rf-frequency-zr4480-display.png, channel-zr4480-display.png,
   channel-zr4400-rotary.png
                       the display model's frequency table and repeater channel
-                      RPT1, the rotary model's one-column channel CH01
+                      RPT1, the rotary model's one-column channel CH01; the
+                      first two also in German ("-german" before ".png")
   scan-list-zr4480-display.png, customized-pl-zr4480-display.png,
   customized-dpl-zr4480-display.png
                       the display model's scan list (some channels left out
@@ -323,10 +324,18 @@ def shoot_forms(prefix, work, out, wanted):
         ("general-settings-zr4480-display.png", display, 1, "the General Settings form", general),
         ("general-settings-zr4400-repeater.png", repeater, 1, "the General Settings form", general),
     )
-    for name, profile, downs, what, probe in shots:
+    # The same forms in German, where the longer labels need their room.
+    shots = tuple((name, profile, downs, what, probe, "English") for name, profile, downs, what, probe in shots)
+    shots += (
+        ("rf-frequency-zr4480-display-german.png", display, 4, "the RF Frequency form",
+         lambda session: session.find("label", lambda name: name == "HF-Frequenz", session.frame), "German"),
+        ("channel-zr4480-display-german.png", display, 18, "the channel form of RPT1",
+         lambda session: session.find("label", lambda name: name == "RPT1 (13)", session.frame), "German"),
+    )
+    for name, profile, downs, what, probe, language in shots:
         if not wanted(name):
             continue
-        session = Session(prefix, work, files=[profile])
+        session = Session(prefix, work, files=[profile], language=language)
         try:
             session.wait("the profile's title",
                          lambda: session.find("frame", lambda title: os.path.basename(profile) in title))
