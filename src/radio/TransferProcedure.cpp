@@ -25,6 +25,19 @@ QString ProcedureResultName(ProcedureResult result)
     return QStringLiteral("failed");
 }
 
+namespace {
+
+// How a transfer that did not succeed ended: the cable taken by another
+// copy, stopped by the dealer, or failed.
+ProcedureResult FailureResult(const TransferOutcome &outcome)
+{
+    if (outcome.cableBusy)
+        return ProcedureResult::CableBusy;
+    return outcome.stopped ? ProcedureResult::Stopped : ProcedureResult::Failed;
+}
+
+} // namespace
+
 CTransferProcedure::CTransferProcedure(CTransferRunner &runner, CUserPrompt &prompt, QObject *parent)
     : QObject(parent)
     , m_runner(runner)
@@ -97,10 +110,7 @@ void CTransferProcedure::OnRunnerFinished(TransferStep step, const TransferOutco
     if (step == TransferStep::Identify) {
         if (!outcome.ok) {
             m_runner.SetBusy(false);
-            Finish(outcome.cableBusy ? ProcedureResult::CableBusy
-                   : outcome.stopped ? ProcedureResult::Stopped
-                                     : ProcedureResult::Failed,
-                   m_firstFailure);
+            Finish(FailureResult(outcome), m_firstFailure);
             return;
         }
         m_outcome.identified = true;
@@ -113,10 +123,7 @@ void CTransferProcedure::OnRunnerFinished(TransferStep step, const TransferOutco
         m_outcome.transfer = outcome;
         if (!outcome.ok) {
             m_runner.SetBusy(false);
-            Finish(outcome.cableBusy ? ProcedureResult::CableBusy
-                   : outcome.stopped ? ProcedureResult::Stopped
-                                     : ProcedureResult::Failed,
-                   m_firstFailure);
+            Finish(FailureResult(outcome), m_firstFailure);
             return;
         }
         QTimer::singleShot(kAfterResetPauseMs, this, [this] {
@@ -177,10 +184,7 @@ void CTransferProcedure::AfterTransfer(const TransferOutcome &outcome)
     QString message = m_firstFailure;
     if (!outcome.message.isEmpty() && !message.contains(outcome.message))
         message += (message.isEmpty() ? QString() : QStringLiteral(" ")) + outcome.message;
-    Finish(outcome.cableBusy ? ProcedureResult::CableBusy
-           : outcome.stopped ? ProcedureResult::Stopped
-                             : ProcedureResult::Failed,
-           message);
+    Finish(FailureResult(outcome), message);
 }
 
 void CTransferProcedure::Finish(ProcedureResult result, const QString &message)
