@@ -22,7 +22,7 @@ CReadWriteDialog::CReadWriteDialog(CTransferRunner &runner, TransferStep mode, V
     const bool read = m_mode == TransferStep::Read;
     setWindowTitle(LoadString(read ? Msg::ToolbarRead : Msg::ToolbarWrite));
 
-    m_text = new QLabel(LoadString(read ? Msg::ProgressReading : Msg::ProgressWriting), this);
+    m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("transferText"));
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("transferProgress"));
@@ -36,6 +36,13 @@ CReadWriteDialog::CReadWriteDialog(CTransferRunner &runner, TransferStep mode, V
     m_ok->setText(LoadString(Msg::DialogOk));
     m_ok->setEnabled(false);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The dialog opens on what comes first: a write that keeps a backup
+    // reads the radio before it writes.
+    if (read)
+        m_text->setText(LoadString(Msg::ProgressReading));
+    else
+        m_text->setText(PhaseText(m_runner.BackupBeforeWrite() ? TransferPhase::Backup : TransferPhase::Write));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
@@ -99,12 +106,18 @@ void CReadWriteDialog::OnPhase(TransferPhase phase)
         return;
     // A write reads the radio for its backup first and reads back what it
     // wrote last; the bar starts again in each.
-    switch (phase) {
-    case TransferPhase::Backup: m_text->setText(tr("Backing up the radio before the write...")); break;
-    case TransferPhase::Write: m_text->setText(LoadString(Msg::ProgressWriting)); break;
-    case TransferPhase::Verify: m_text->setText(tr("Verifying the write...")); break;
-    }
+    m_text->setText(PhaseText(phase));
     m_bar->setValue(0);
+}
+
+QString CReadWriteDialog::PhaseText(TransferPhase phase)
+{
+    switch (phase) {
+    case TransferPhase::Backup: return tr("Backing up the radio before the write...");
+    case TransferPhase::Write: return LoadString(Msg::ProgressWriting);
+    case TransferPhase::Verify: return tr("Verifying the write...");
+    }
+    return {};
 }
 
 void CReadWriteDialog::OnFailed(int, const QString &text)

@@ -52,6 +52,7 @@ private:
     void Start();
     void OnProgress(int percent);
     void OnPhase(TransferPhase phase);
+    static QString PhaseText(TransferPhase phase);
     void OnFailed(int value, const QString &text);
     void OnRadioWarning(int code, const QString &text);
     void OnFinished(TransferStep step, const TransferOutcome &outcome);
