@@ -45,7 +45,7 @@ bool CheckProfileCompatibility(const QString &path, CUserPrompt &prompt, QString
         if (!LoadTextFile(path, text))
             return false;
         CRadioDataModel model(&prompt);
-        if (!model.LoadProfile(text, false))
+        if (!model.LoadProfile(text, false, CRadioDataModel::LoadFor::Checking))
             return false;
         if (const QString problem = ProfileLimitProblem(model.RootItem()); !problem.isEmpty()) {
             prompt.Tell(problem, MB_OK | MB_ICONWARNING);

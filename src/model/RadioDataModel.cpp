@@ -11,6 +11,8 @@
 #include "settings/TextFile.h"
 
 #include <QRegularExpression>
+#include <QSet>
+#include <functional>
 #include <libxml/xmlschemas.h>
 
 namespace {
@@ -100,22 +102,51 @@ xmlNode *NewElement(xmlDoc *doc, xmlNode *parent, const QString &name)
     return element;
 }
 
-// Whether a list of migration entries already names a field. Asked for
-// every entry of every version, so it walks the list instead of starting an
-// XPath search each time.
-bool HasEntryNamed(xmlNode *parent, const QString &name)
+// The element children of `parent` in the profile namespace.
+std::vector<xmlNode *> ProfileChildren(xmlNode *parent)
 {
-    const QByteArray wanted = name.toUtf8();
-    for (xmlNode *child = parent->children; child; child = child->next) {
-        if (child->type != XML_ELEMENT_NODE || !child->ns || !xmlStrEqual(child->ns->href, X(kProfileNamespace)))
+    std::vector<xmlNode *> children;
+    for (xmlNode *child = parent ? parent->children : nullptr; child; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && child->ns && xmlStrEqual(child->ns->href, X(kProfileNamespace)))
+            children.push_back(child);
+    return children;
+}
+
+// The profile-namespace elements named `name` anywhere in the document, in
+// document order.
+std::vector<xmlNode *> DescendantsNamed(xmlDoc *doc, const char *name)
+{
+    std::vector<xmlNode *> found;
+    const std::function<void(xmlNode *)> walk = [&](xmlNode *node) {
+        for (xmlNode *child : ProfileChildren(node)) {
+            if (xmlStrEqual(child->name, X(name)))
+                found.push_back(child);
+            walk(child);
+        }
+    };
+    xmlNode *root = xmlDocGetRootElement(doc);
+    if (root && root->ns && xmlStrEqual(root->ns->href, X(kProfileNamespace)) && xmlStrEqual(root->name, X(name)))
+        found.push_back(root);
+    walk(root);
+    return found;
+}
+
+// The migration entries of one group (the region's own, or RegionCommon) of
+// a version element whose isExist is `exist`.
+std::vector<xmlNode *> Entries(xmlNode *version, const char *group, const char *exist)
+{
+    std::vector<xmlNode *> entries;
+    for (xmlNode *groupNode : ProfileChildren(version)) {
+        if (!xmlStrEqual(groupNode->name, X(group)))
             continue;
-        xmlChar *value = xmlGetNoNsProp(child, X("name"));
-        const bool same = value && xmlStrEqual(value, X(wanted.constData()));
-        xmlFree(value);
-        if (same)
-            return true;
+        for (xmlNode *entry : ProfileChildren(groupNode)) {
+            xmlChar *value = xmlGetNoNsProp(entry, X("isExist"));
+            if (value && xmlStrEqual(value, X(exist)))
+                entries.push_back(entry);
+            xmlFree(value);
+        }
     }
-    return false;
+    return entries;
 }
 
 // A profile of an earlier version of this program names no band in its
@@ -131,6 +162,19 @@ void GiveModelItsBandLetter(xmlDoc *doc)
                                                         Xml::Attribute(limit, "end_freq").toUInt());
     if (corrected != model)
         xmlSetProp(factory, X("model"), X(corrected.toUtf8().constData()));
+}
+
+// Whether the schema takes the document; the first violation goes to
+// `violation` when given.
+bool Validate(xmlSchema *schema, xmlDoc *doc, FirstError *violation)
+{
+    std::unique_ptr<xmlSchemaValidCtxt, void (*)(xmlSchemaValidCtxt *)> validator(xmlSchemaNewValidCtxt(schema),
+                                                                                  xmlSchemaFreeValidCtxt);
+    if (!validator)
+        TARN_RAISE(134, QStringLiteral("create Msxml2.XMLSchemaCache.4.0 failed"), "CRadioDataModel::LoadProfile");
+    FirstError ignored;
+    xmlSchemaSetValidStructuredErrors(validator.get(), RecordFirstError, violation ? violation : &ignored);
+    return xmlSchemaValidateDoc(validator.get(), doc) == 0;
 }
 
 } // namespace
@@ -176,7 +220,7 @@ bool CRadioDataModel::Initialize()
     return true;
 }
 
-bool CRadioDataModel::LoadProfile(const QString &textOrPath, bool isPath)
+bool CRadioDataModel::LoadProfile(const QString &textOrPath, bool isPath, LoadFor purpose)
 {
     try {
         if (!m_initialized && !Initialize())
@@ -200,24 +244,32 @@ bool CRadioDataModel::LoadProfile(const QString &textOrPath, bool isPath)
         ApplyAddedFields(state, isPath);
         GiveModelItsBandLetter(state.operation.get());
 
-        // The profile as migrated is parsed again and validated.
-        const QString text = Xml::ToText(state.operation.get());
-        XmlParseError parseError;
-        XmlDocPtr profile = Xml::ParseText(text, &parseError);
-        if (!profile)
-            RaiseLoadingError(textOrPath, isPath, parseError.reason, parseError.line, parseError.column,
-                              parseError.sourceText, __LINE__);
-        std::unique_ptr<xmlSchemaValidCtxt, void (*)(xmlSchemaValidCtxt *)> validator(xmlSchemaNewValidCtxt(rules->Schema()),
-                                                                                      xmlSchemaFreeValidCtxt);
-        if (!validator)
-            TARN_RAISE(134, QStringLiteral("create Msxml2.XMLSchemaCache.4.0 failed"), "CRadioDataModel::LoadProfile");
-        FirstError violation;
-        xmlSchemaSetValidStructuredErrors(validator.get(), RecordFirstError, &violation);
-        const int result = xmlSchemaValidateDoc(validator.get(), profile.get());
-        if (result != 0) {
-            const QString line = LineOf(text, violation.line);
-            RaiseLoadingError(textOrPath, isPath, violation.seen ? violation.message : QStringLiteral("validation failed"),
-                              violation.line, FindPosition(line, violation), line, __LINE__);
+        // The profile as migrated is validated, and the model edits a copy
+        // of it (the profile itself when it is only checked). Only a profile
+        // the schema refuses is written out and parsed again, so that the
+        // refusal names the line and position in the migrated text.
+        XmlDocPtr profile;
+        if (Validate(rules->Schema(), state.operation.get(), nullptr)) {
+            if (purpose == LoadFor::Checking)
+                profile = std::move(state.operation);
+            else
+                profile = XmlDocPtr(xmlCopyDoc(state.operation.get(), 1), XmlDocDeleter());
+            if (!profile)
+                TARN_RAISE(135, QStringLiteral("out of memory"), "CRadioDataModel::LoadProfile");
+        } else {
+            const QString text = Xml::ToText(state.operation.get());
+            XmlParseError parseError;
+            profile = Xml::ParseText(text, &parseError);
+            if (!profile)
+                RaiseLoadingError(textOrPath, isPath, parseError.reason, parseError.line, parseError.column,
+                                  parseError.sourceText, __LINE__);
+            FirstError violation;
+            if (!Validate(rules->Schema(), profile.get(), &violation)) {
+                const QString line = LineOf(text, violation.line);
+                RaiseLoadingError(textOrPath, isPath,
+                                  violation.seen ? violation.message : QStringLiteral("validation failed"),
+                                  violation.line, FindPosition(line, violation), line, __LINE__);
+            }
         }
 
         Adopt(state);
@@ -300,11 +352,9 @@ CRadioDataModel::OperationState CRadioDataModel::ReadOperationDoc(const QString 
 void CRadioDataModel::Adopt(OperationState &state)
 {
     OperationState old;
-    old.keepNode = m_keepNode;
     old.addedNode = m_addedNode;
     m_operation = std::move(state.operation);
     m_codeplugVersion = state.codeplugVersion;
-    m_keepNode = state.keepNode;
     m_addedNode = state.addedNode;
     m_addedFields = ElementChildren(m_addedNode);
     state = OperationState();
@@ -313,11 +363,10 @@ void CRadioDataModel::Adopt(OperationState &state)
 
 void CRadioDataModel::Discard(OperationState &state)
 {
-    for (xmlNode *node : {state.keepNode, state.addedNode})
-        if (node) {
-            xmlUnlinkNode(node);
-            xmlFreeNode(node);
-        }
+    if (state.addedNode) {
+        xmlUnlinkNode(state.addedNode);
+        xmlFreeNode(state.addedNode);
+    }
     state = OperationState();
 }
 
@@ -329,33 +378,40 @@ void CRadioDataModel::BuildAddedFieldList(int version, OperationState &state)
     xmlNode *auxRoot = xmlDocGetRootElement(aux);
     if (!rules || !Xml::IsPlainName(region))
         return;
+    // Asked at every load, so the setting is walked directly rather than
+    // through XPath searches: the version elements are the children of every
+    // CodePlugSetting element, wherever it is.
+    const QByteArray regionName = region.toUtf8();
+    std::vector<xmlNode *> versions;
+    for (xmlNode *setting : DescendantsNamed(rules, "CodePlugSetting"))
+        for (xmlNode *child : ProfileChildren(setting))
+            versions.push_back(child);
+    const QByteArray thisVersion = QByteArrayLiteral("CPVer") + QByteArray::number(version);
 
-    // keepNode: the fields a profile of this version has; the region's own
-    // entries come before the common ones of the same name.
-    xmlNode *keep = NewElement(aux, auxRoot, QStringLiteral("keepNode"));
-    state.keepNode = keep;
-    const QString base = QStringLiteral("//dfns:CodePlugSetting/dfns:CPVer%1/").arg(version);
-    for (xmlNode *entry : Xml::Select(rules, base + QStringLiteral("dfns:%1/dfns:*[@isExist='1']").arg(region)))
-        xmlAddChild(keep, xmlDocCopyNode(entry, aux, 2));
-    for (xmlNode *entry : Xml::Select(rules, base + QStringLiteral("dfns:RegionCommon/dfns:*[@isExist='1']")))
-        if (!HasEntryNamed(keep, Xml::Attribute(entry, "name")))
-            xmlAddChild(keep, xmlDocCopyNode(entry, aux, 2));
+    // The fields a profile of this version has: the region's own entries
+    // and the common ones.
+    QSet<QString> kept;
+    for (const char *group : {regionName.constData(), "RegionCommon"})
+        for (xmlNode *versionNode : versions)
+            if (xmlStrEqual(versionNode->name, X(thisVersion.constData())))
+                for (xmlNode *entry : Entries(versionNode, group, "1"))
+                    kept.insert(Xml::Attribute(entry, "name"));
 
     // Every field some version has and this one lacks, the newest version
     // first; the first version element only tells what version 1 lacks.
     xmlNode *added = NewElement(aux, auxRoot, QStringLiteral("addField_G%1").arg(version));
     state.addedNode = added;
-    const std::vector<xmlNode *> versions = Xml::Select(rules, QStringLiteral("//dfns:CodePlugSetting/dfns:*"));
+    QSet<QString> addedNames;
     for (int i = static_cast<int>(versions.size()) - 1; i >= 1; --i) {
-        const QString exist = version == i + 1 ? QStringLiteral("0") : QStringLiteral("1");
-        for (const QString &group : {region, QStringLiteral("RegionCommon")}) {
-            const QString select = QStringLiteral("dfns:%1/dfns:*[@isExist='%2']").arg(group, exist);
-            for (xmlNode *entry : Xml::Select(rules, select, versions[static_cast<size_t>(i)])) {
+        const char *exist = version == i + 1 ? "0" : "1";
+        for (const char *group : {regionName.constData(), "RegionCommon"})
+            for (xmlNode *entry : Entries(versions[static_cast<size_t>(i)], group, exist)) {
                 const QString name = Xml::Attribute(entry, "name");
-                if (!HasEntryNamed(added, name) && !HasEntryNamed(keep, name))
+                if (!addedNames.contains(name) && !kept.contains(name)) {
+                    addedNames.insert(name);
                     xmlAddChild(added, xmlDocCopyNode(entry, aux, 2));
+                }
             }
-        }
     }
 }
 

@@ -47,7 +47,10 @@ public:
     // missing (message 315 shown); raises 135 or 136 otherwise. A load
     // replaces all of the model's state or, when it fails, none of it: the
     // profile open before stays open with its own migration state.
-    bool LoadProfile(const QString &textOrPath, bool isPath);
+    // A model loaded only to be checked (`Checking`) keeps no operation
+    // document: it is not to be saved, and the load copies nothing.
+    enum class LoadFor { Editing, Checking };
+    bool LoadProfile(const QString &textOrPath, bool isPath, LoadFor purpose = LoadFor::Editing);
     // Reads the profile into the operation document and builds the added-field
     // list for its codeplug version. False when the path cannot be read.
     bool InitialOperaDoc(const QString &textOrPath, bool isPath);
@@ -83,7 +86,6 @@ private:
     {
         XmlDocPtr operation;
         int codeplugVersion = 0;
-        xmlNode *keepNode = nullptr;  // in the auxiliary document
         xmlNode *addedNode = nullptr; // in the auxiliary document; its children are the added fields
     };
     OperationState ReadOperationDoc(const QString &textOrPath, bool isPath, bool *readable);
@@ -100,7 +102,6 @@ private:
     CDataItem m_root;
     XmlDocPtr m_auxiliary;
     XmlDocPtr m_operation;
-    xmlNode *m_keepNode = nullptr;
     xmlNode *m_addedNode = nullptr;
     std::vector<xmlNode *> m_addedFields;
     int m_codeplugVersion = 0;

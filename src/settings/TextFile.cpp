@@ -25,14 +25,24 @@ bool LooksPlain(const QString &text)
 QByteArray ReadAll(QIODevice &device, const QString &path)
 {
     auto *fileDevice = qobject_cast<QFileDevice *>(&device);
-    QByteArray bytes;
-    for (;;) {
-        const QByteArray chunk = device.read(qMin<qint64>(64 * 1024, kMaxTextFileBytes + 1 - bytes.size()));
+    const auto failed = [&] {
         if (fileDevice && fileDevice->error() != QFileDevice::NoError)
             TARN_RAISE(131, QStringLiteral("reading %1 failed: %2").arg(path, device.errorString()), "LoadTextFile");
-        if (chunk.isEmpty())
+    };
+    // Read in place, in blocks as large as the file says it is (a file that
+    // grows meanwhile, or a device without a size, takes more blocks).
+    QByteArray bytes;
+    const qint64 limit = kMaxTextFileBytes + 1;
+    const qint64 block = qBound<qint64>(4096, device.isSequential() ? 0 : device.size() + 1, limit);
+    for (;;) {
+        const qint64 before = bytes.size();
+        const qint64 wanted = qMin(block, limit - before);
+        bytes.resize(before + wanted);
+        const qint64 got = device.read(bytes.data() + before, wanted);
+        failed();
+        bytes.truncate(before + qMax<qint64>(got, 0));
+        if (got <= 0)
             return bytes;
-        bytes += chunk;
         if (bytes.size() > kMaxTextFileBytes)
             TARN_RAISE(131,
                        QStringLiteral("%1 is too large to be a profile or installation file (more than %2 MiB)")
