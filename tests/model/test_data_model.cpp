@@ -223,6 +223,32 @@ TEST_F(DataModelTest, VersionTwoProfileGainsOnlyTheVersionThreeFieldsAndKeepsIts
               Outline(QString(original).replace(QStringLiteral("ZRD51610"), QStringLiteral("ZUD51610"))));
 }
 
+// The model edits its own copy of the profile as loaded: an edit shows in
+// what the conversion reads, never in the document saving starts from. A
+// profile loaded only to be checked is the same profile, with nothing kept
+// for saving.
+TEST_F(DataModelTest, EditsGoToTheModelsCopyAndACheckedProfileKeepsNothingForSaving)
+{
+    const QString original = Fixture("profile_v2_handheld.xml");
+    for (const auto purpose : {CRadioDataModel::LoadFor::Editing, CRadioDataModel::LoadFor::Checking}) {
+        const bool editing = purpose == CRadioDataModel::LoadFor::Editing;
+        SCOPED_TRACE(editing ? "editing" : "checking");
+        CRadioDataModel model;
+        ASSERT_TRUE(model.LoadProfile(original, false, purpose));
+        EXPECT_EQ(model.AddedFields().size(), 4u);
+        const QString loaded = model.ProfileText();
+        EXPECT_TRUE(loaded.contains(QStringLiteral("talkaround_scan=")));
+        EXPECT_EQ(model.OperationText(), editing ? loaded : QString());
+
+        CDataItem channels, channel;
+        model.RootItem().GetChildByName(QStringLiteral("channels"), channels);
+        channels.GetChildByIndex(0, channel);
+        channel.SetAttributeValue(QStringLiteral("name"), QStringLiteral("EDITED"));
+        EXPECT_TRUE(model.ProfileText().contains(QStringLiteral("name=\"EDITED\"")));
+        EXPECT_EQ(model.OperationText(), editing ? loaded : QString());
+    }
+}
+
 TEST_F(DataModelTest, SchemaViolationNamesTheLineAndTheColumnOfTheOffendingAttribute)
 {
     QString text = Fixture("profile_v1_handheld.xml");
