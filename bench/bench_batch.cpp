@@ -3,8 +3,13 @@
 //   BM_CliValidateBatch        one `tarncps-cli validate` process over all 200
 //   BM_XmllintOneProcess       one `xmllint --noout --schema` process over all 200
 //   BM_XmllintProcessPerFile   one `xmllint --noout --schema` process per profile
+//   BM_ValidateAgainstXmllint  both in turn, over the first 100 and over all
+//                              200 profiles
 // Each reports the median of 5 repetitions and, as per_file_ms, the time per
-// profile. Target: the first at most 1.5 times xmllint per profile.
+// profile. The last reports the ratios of the two: `whole` over 200 profiles,
+// start-up included, and `per_added_file`, what each of the second hundred
+// profiles adds (start-up left out). Target: at most 1.5 times xmllint per
+// profile.
 
 #include "settings/TextFile.h"
 
@@ -16,6 +21,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -126,6 +132,46 @@ void BM_XmllintProcessPerFile(benchmark::State &state)
     PerFile(state, timer);
 }
 BENCHMARK(BM_XmllintProcessPerFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1)->UseRealTime();
+
+// The wall time of one run, in milliseconds; negative when it failed.
+double TimedRun(benchmark::State &state, const QString &program, const QStringList &arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    return Run(state, program, arguments) ? double(timer.nsecsElapsed()) / 1e6 : -1.0;
+}
+
+double Median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0.0 : values[values.size() / 2];
+}
+
+void BM_ValidateAgainstXmllint(benchmark::State &state)
+{
+    const QString xmllint = Xmllint(state);
+    if (xmllint.isEmpty() || Config().profiles.size() != kProfiles)
+        return;
+    const QStringList all = Config().profiles;
+    const QStringList half = all.mid(0, kProfiles / 2);
+    const QStringList schema{QStringLiteral("--noout"), QStringLiteral("--schema"), kSchema};
+    // Taken in turn, so that a machine that slows down meanwhile slows both.
+    QList<double> whole, added;
+    for (auto _ : state) {
+        const double cliHalf = TimedRun(state, QStringLiteral(TARN_CLI_PATH), QStringList{QStringLiteral("validate")} + half);
+        const double lintHalf = TimedRun(state, xmllint, schema + half);
+        const double cliAll = TimedRun(state, QStringLiteral(TARN_CLI_PATH), QStringList{QStringLiteral("validate")} + all);
+        const double lintAll = TimedRun(state, xmllint, schema + all);
+        if (cliHalf < 0 || lintHalf < 0 || cliAll < 0 || lintAll < 0)
+            return;
+        whole << cliAll / lintAll;
+        if (lintAll > lintHalf)
+            added << (cliAll - cliHalf) / (lintAll - lintHalf);
+    }
+    state.counters["whole"] = Median(whole);
+    state.counters["per_added_file"] = Median(added);
+}
+BENCHMARK(BM_ValidateAgainstXmllint)->Unit(benchmark::kMillisecond)->Iterations(11)->UseRealTime();
 
 } // namespace
 
