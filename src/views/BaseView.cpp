@@ -1,4 +1,5 @@
 #include "views/BaseView.h"
+#include "views/FieldAccessible.h"
 #include "views/FormColours.h"
 #include "model/ProfileDocument.h"
 #include "model/ProfileQueries.h"
@@ -97,6 +98,7 @@ CBaseView::CBaseView(FormKind kind, CProfileDocument &document, int position, st
     m_scroll->setWidgetResizable(false);
     m_scroll->setWidget(m_page);
     m_page->setObjectName(QStringLiteral("page"));
+    InstallFormListAccessibility(kIdProperty);
     setPalette(FormPalette(palette()));
     for (QWidget *surface : {static_cast<QWidget *>(this), m_scroll->viewport(), m_page})
         surface->setAutoFillBackground(true);
@@ -247,8 +249,8 @@ QString CBaseView::AccessibleName(QWidget *control)
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
     if (!accessible)
         return {};
-    // A list gives its selected entry as its name on this platform (even one
-    // set on it); a screen reader names it by the label that points at it.
+    // A list is named by the label that points at it: without one, Qt would
+    // name it by its selected entry on this platform.
     if (qobject_cast<QComboBox *>(control)) {
         for (const auto &[label, relation] : accessible->relations(QAccessible::Label)) {
             Q_UNUSED(relation);
