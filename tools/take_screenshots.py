@@ -9,7 +9,12 @@ whole screen with ImageMagick's `import -window root`:
 
   main-window-english.png, main-window-german.png
                       the main window as it starts, Edit > Language open
-  toolbar.png         the toolbar as it starts (top 640x70 of the screen)
+  toolbar.png, toolbar-german.png
+                      the toolbar as it starts (top 640x70 of the screen)
+
+Every other picture is taken in English and in German, the German one with
+"-german" before ".png":
+
   profile-zr4480-display.png, profile-zr4400-rotary.png
                       a display and a rotary model's template opened
   new-profile-dialog.png
@@ -24,8 +29,9 @@ whole screen with ImageMagick's `import -window root`:
   rf-frequency-zr4480-display.png, channel-zr4480-display.png,
   channel-zr4400-rotary.png
                       the display model's frequency table and repeater channel
-                      RPT1, the rotary model's one-column channel CH01; the
-                      first two also in German ("-german" before ".png")
+                      RPT1, the rotary model's one-column channel CH01
+  general-settings-zr4480-display.png, general-settings-zr4400-repeater.png
+                      the General Settings of a display and a repeater model
   scan-list-zr4480-display.png, customized-pl-zr4480-display.png,
   customized-dpl-zr4480-display.png
                       the display model's scan list (some channels left out
@@ -34,12 +40,17 @@ whole screen with ImageMagick's `import -window root`:
   report-handout-zr4480-display.png, report-detailed-zr4480-display.png,
   report-handout-zr4400-rotary.png, report-detailed-zr4400-rotary.png
                       each report of the display and the rotary template in
-                      the report window; the same with "-german" before
-                      ".png" in German
+                      the report window
   report-handout-pdf-page1.png, report-detailed-pdf-page1.png
                       the first pages of the display template's reports as
-                      PDF (tarncps-cli); "-zr4400-rotary" and "-german" before
-                      ".png" for the rotary template and German
+                      PDF (tarncps-cli); "-zr4400-rotary" before ".png" for
+                      the rotary template
+  backups-dialog.png  Device > Backups... after a read from the simulator
+  rf-frequency-dark.png, channel-dark.png
+                      the display model's frequency table and first channel
+                      under a dark desktop palette (Breeze Dark's colours),
+                      pictures of the form-colour test run on the virtual
+                      screen (English only)
 
 Needs the Debian packages xvfb, xauth, dbus, python3-pyatspi, xdotool,
 x11-utils and imagemagick (scripts/packages.sh), and Debian's python3.
@@ -65,6 +76,13 @@ ROTARY_MODEL = "ZR4400 UHF 4CH Rotary (ZUR50420).ra9"
 REPEATER_MODEL = "ZR4400 UHF 4CH Repeater (ZUR50470).ra9"
 # The Edit menu's mnemonic per language.
 EDIT_MENU_KEY = {"English": "alt+e", "German": "alt+b"}
+# Every picture is taken in each language; the German ones carry "-german"
+# before ".png".
+LANGUAGES = (("English", ""), ("German", "-german"))
+
+
+def german(name):
+    return name.replace(".png", "-german.png")
 TIMEOUT_S = 20
 
 
@@ -76,7 +94,8 @@ def outer(args):
         os.makedirs(args.out, exist_ok=True)
         run = subprocess.Popen(["dbus-run-session", "--", "xvfb-run", "-a", "-f", os.path.join(work, "Xauthority"),
                                 "-s", "-screen 0 1280x800x24", sys.executable, os.path.abspath(__file__),
-                                "--inner", "--prefix", prefix, "--work", work, "--out", os.path.abspath(args.out)]
+                                "--inner", "--prefix", prefix, "--work", work, "--out", os.path.abspath(args.out),
+                                "--build-dir", os.path.abspath(args.build_dir)]
                                + (["--only"] + args.only if args.only else []),
                                env=dict(os.environ, TMPDIR=work), start_new_session=True)
         try:
@@ -185,9 +204,10 @@ def grab(out, name, crop=None, settle=1.0):
 
 
 def shoot_display_forms(prefix, work, out, wanted):
-    """The forms at the end of the display model's tree, from the last up."""
+    """The forms at the end of the display model's tree, from the last up,
+    in English and German."""
     names = ("customized-dpl-zr4480-display.png", "customized-pl-zr4480-display.png", "scan-list-zr4480-display.png")
-    if not any(wanted(name) for name in names):
+    if not any(wanted(name) or wanted(german(name)) for name in names):
         return
     source = os.path.join(ROOT, "installation", "templates", DISPLAY_MODEL.replace(".ra9", ".xml"))
     with open(source, encoding="utf-8") as f:
@@ -205,33 +225,42 @@ def shoot_display_forms(prefix, work, out, wanted):
         f.write(text)
     subprocess.run([sys.executable, os.path.join(ROOT, "tools", "make_profile_file.py"), plain, profile], check=True)
 
-    session = Session(prefix, work, files=[profile])
-    try:
-        session.wait("the profile's title", lambda: session.find("frame", lambda title: "Scan List.ra9" in title))
-        session.keys("End")
-        session.wait("the customised DPL form", lambda: session.find("label", lambda text: text == "PL Code 219 (OCT)"))
-        if wanted(names[0]):
-            grab(out, names[0])
-        session.keys("Up")
-        session.wait("the customised PL form", lambda: session.find("label", lambda text: text == "PL Code 129 (Hz)"))
-        if wanted(names[1]):
-            grab(out, names[1])
-        session.keys("Up")
-        session.wait("the scan list form", lambda: session.find("push button", lambda text: "Add" in text))
-        if wanted(names[2]):
-            grab(out, names[2])
-    finally:
-        session.close()
+    # What each form is known by: its last code's caption, the scan list's Add button.
+    texts = {"English": ("PL Code 219 (OCT)", "PL Code 129 (Hz)", "Add"),
+             "German": ("PL-Code 219 (OKT)", "PL-Code 129 (Hz)", "Hinzufügen")}
+    for language, suffix in LANGUAGES:
+        shown = tuple(name.replace(".png", suffix + ".png") for name in names)
+        if not any(wanted(name) for name in shown):
+            continue
+        dpl, pl, add = texts[language]
+        session = Session(prefix, work, files=[profile], language=language)
+        try:
+            session.wait("the profile's title", lambda: session.find("frame", lambda title: "Scan List.ra9" in title))
+            session.keys("End")
+            session.wait("the customised DPL form", lambda: session.find("label", lambda text: text == dpl))
+            if wanted(shown[0]):
+                grab(out, shown[0])
+            session.keys("Up")
+            session.wait("the customised PL form", lambda: session.find("label", lambda text: text == pl))
+            if wanted(shown[1]):
+                grab(out, shown[1])
+            session.keys("Up")
+            session.wait("the scan list form", lambda: session.find("push button", lambda text: add in text))
+            if wanted(shown[2]):
+                grab(out, shown[2])
+        finally:
+            session.close()
 
 
 def shoot_main_windows(prefix, work, out, wanted):
-    for language, name in (("English", "main-window-english.png"), ("German", "main-window-german.png")):
-        if not wanted(name) and not (language == "English" and wanted("toolbar.png")):
+    for language, name, toolbar in (("English", "main-window-english.png", "toolbar.png"),
+                                    ("German", "main-window-german.png", "toolbar-german.png")):
+        if not wanted(name) and not wanted(toolbar):
             continue
         session = Session(prefix, work, language=language)
         try:
-            if language == "English" and wanted("toolbar.png"):
-                grab(out, "toolbar.png", crop="640x70+0+0")
+            if wanted(toolbar):
+                grab(out, toolbar, crop="640x70+0+0")
             if wanted(name):
                 # The menu opens on its first enabled entry; Up wraps to Language.
                 session.keys(EDIT_MENU_KEY[language], "Up", "Right")
@@ -242,45 +271,56 @@ def shoot_main_windows(prefix, work, out, wanted):
 
 def shoot_profiles(prefix, work, out, wanted):
     templates = os.path.join(prefix, "share", "tarncps", "profiletemplate")
-    for template, name in ((DISPLAY_MODEL, "profile-zr4480-display.png"),
-                           (ROTARY_MODEL, "profile-zr4400-rotary.png")):
+    for template, english in ((DISPLAY_MODEL, "profile-zr4480-display.png"),
+                              (ROTARY_MODEL, "profile-zr4400-rotary.png")):
+        for language, suffix in LANGUAGES:
+            name = english.replace(".png", suffix + ".png")
+            if not wanted(name):
+                continue
+            session = Session(prefix, work, files=[os.path.join(templates, template)], language=language)
+            try:
+                session.wait("the profile's title", lambda: session.find("frame", lambda title: template in title))
+                grab(out, name)
+            finally:
+                session.close()
+
+
+def shoot_new_profile(prefix, work, out, wanted):
+    for language, suffix, title in (("English", "", "New Profile"), ("German", "-german", "Neues Profil")):
+        name = "new-profile-dialog%s.png" % suffix
         if not wanted(name):
             continue
-        session = Session(prefix, work, files=[os.path.join(templates, template)])
+        session = Session(prefix, work, language=language)
         try:
-            session.wait("the profile's title", lambda: session.find("frame", lambda title: template in title))
+            session.keys("ctrl+n")
+            session.wait("the New Profile dialog", lambda: session.x_window("^%s$" % title))
             grab(out, name)
         finally:
             session.close()
 
 
-def shoot_new_profile(prefix, work, out, wanted):
-    if not wanted("new-profile-dialog.png"):
-        return
-    session = Session(prefix, work)
-    try:
-        session.keys("ctrl+n")
-        session.wait("the New Profile dialog", lambda: session.x_window("^New Profile$"))
-        grab(out, "new-profile-dialog.png")
-    finally:
-        session.close()
+# The cable pane's text and the Read dialog's title per language.
+READ_TEXTS = {"English": ("USB Cable Connected", "Read"), "German": ("USB-Kabel angeschlossen", "Lesen")}
 
 
 def shoot_read_progress(prefix, work, out, wanted):
-    if not wanted("read-progress.png"):
-        return
-    session = Session(prefix, work, cable=True)
-    try:
-        session.wait("the cable pane to read 'USB Cable Connected'",
-                     lambda: session.find("label", lambda text: text == "USB Cable Connected", session.frame))
-        session.keys("ctrl+r")
-        session.wait("the Read progress dialog", lambda: session.x_window("^Read$"))
-        # Grabbed once the bar has moved, well before the read ends.
-        session.wait("the progress bar to pass 20%", lambda: session.find("progress bar", lambda name: True)
-                     .queryValue().currentValue >= 20, timeout=10)
-        grab(out, "read-progress.png", settle=0)
-    finally:
-        session.close()
+    for language, suffix in LANGUAGES:
+        name = "read-progress%s.png" % suffix
+        if not wanted(name):
+            continue
+        connected, title = READ_TEXTS[language]
+        session = Session(prefix, work, language=language, cable=True)
+        try:
+            session.wait("the cable pane to read '%s'" % connected,
+                         lambda: session.find("label", lambda text: text == connected, session.frame))
+            session.keys("ctrl+r")
+            session.wait("the Read progress dialog", lambda: session.x_window("^%s$" % title))
+            # Grabbed once the bar has moved, well before the read ends.
+            session.wait("the progress bar to pass 20%", lambda: session.find("progress bar", lambda name: True)
+                         .queryValue().currentValue >= 20, timeout=10)
+            grab(out, name, settle=0)
+        finally:
+            session.close()
 
 
 def shoot_forms(prefix, work, out, wanted):
@@ -298,41 +338,35 @@ def shoot_forms(prefix, work, out, wanted):
     with open(three, "wb") as f:
         f.write(make_profile_file.encode(text.replace('numberChannels="4"', 'numberChannels="3"', 1)))
 
+    display = os.path.join(templates, DISPLAY_MODEL)
+    repeater = os.path.join(templates, REPEATER_MODEL)
+    # Each picture: its English name, the profile, the Down presses from the
+    # root, what it waits for, and the role and name (English, German) of
+    # the control that shows the form is there.
     shots = (
         ("audio-settings-zr4400-rotary.png", rotary, 2, "the Audio Settings form",
-         lambda session: session.find("label", lambda name: name == "Audio Settings", session.frame)),
+         "label", ("Audio Settings", "Audioeinstellungen")),
         ("channels-zr4400-rotary.png", three, 5, "the Channels form's Add button",
-         lambda session: session.find("push button", lambda name: name == "Add Channel", session.frame)),
+         "push button", ("Add Channel", "Kanal hinzufügen")),
         ("buttons-zr4400-rotary.png", rotary, 3, "the Buttons form",
-         lambda session: session.find("push button", lambda name: name == "Button Reset", session.frame)),
-    )
-    display = os.path.join(templates, DISPLAY_MODEL)
-    shots += (
+         "push button", ("Button Reset", "Tasten zurücksetzen")),
         ("buttons-zr4480-display.png", display, 3, "the Buttons form",
-         lambda session: session.find("push button", lambda name: name == "Button Reset", session.frame)),
+         "push button", ("Button Reset", "Tasten zurücksetzen")),
         ("rf-frequency-zr4480-display.png", display, 4, "the RF Frequency form",
-         lambda session: session.find("label", lambda name: name == "RF Frequency", session.frame)),
+         "label", ("RF Frequency", "HF-Frequenz")),
         # RPT1, the first repeater channel: both columns in use.
-        ("channel-zr4480-display.png", display, 18, "the channel form of RPT1",
-         lambda session: session.find("label", lambda name: name == "RPT1 (13)", session.frame)),
-        ("channel-zr4400-rotary.png", rotary, 6, "the channel form of CH01",
-         lambda session: session.find("label", lambda name: name == "CH01 (1)", session.frame)),
+        ("channel-zr4480-display.png", display, 18, "the channel form of RPT1", "label", ("RPT1 (13)", "RPT1 (13)")),
+        ("channel-zr4400-rotary.png", rotary, 6, "the channel form of CH01", "label", ("CH01 (1)", "CH01 (1)")),
+        ("general-settings-zr4480-display.png", display, 1, "the General Settings form",
+         "label", ("General Settings", "Allgemeine Einstellungen")),
+        ("general-settings-zr4400-repeater.png", repeater, 1, "the General Settings form",
+         "label", ("General Settings", "Allgemeine Einstellungen")),
     )
-    repeater = os.path.join(templates, REPEATER_MODEL)
-    general = lambda session: session.find("label", lambda name: name == "General Settings", session.frame)
-    shots += (
-        ("general-settings-zr4480-display.png", display, 1, "the General Settings form", general),
-        ("general-settings-zr4400-repeater.png", repeater, 1, "the General Settings form", general),
-    )
-    # The same forms in German, where the longer labels need their room.
-    shots = tuple((name, profile, downs, what, probe, "English") for name, profile, downs, what, probe in shots)
-    shots += (
-        ("rf-frequency-zr4480-display-german.png", display, 4, "the RF Frequency form",
-         lambda session: session.find("label", lambda name: name == "HF-Frequenz", session.frame), "German"),
-        ("channel-zr4480-display-german.png", display, 18, "the channel form of RPT1",
-         lambda session: session.find("label", lambda name: name == "RPT1 (13)", session.frame), "German"),
-    )
-    for name, profile, downs, what, probe, language in shots:
+    pictures = []
+    for english, profile, downs, what, role, names in shots:
+        for (language, suffix), shown in zip(LANGUAGES, names):
+            pictures.append((english.replace(".png", suffix + ".png"), profile, downs, what, role, shown, language))
+    for name, profile, downs, what, role, shown, language in pictures:
         if not wanted(name):
             continue
         session = Session(prefix, work, files=[profile], language=language)
@@ -340,7 +374,7 @@ def shoot_forms(prefix, work, out, wanted):
             session.wait("the profile's title",
                          lambda: session.find("frame", lambda title: os.path.basename(profile) in title))
             session.keys(*["Down"] * downs)
-            session.wait(what, lambda: probe(session))
+            session.wait(what, lambda: session.find(role, lambda text: text == shown, session.frame))
             grab(out, name)
         finally:
             session.close()
@@ -367,7 +401,8 @@ def shoot_reports(prefix, work, out, wanted):
             key, label, button = REPORT_TEXTS[language]
             for downs, kind in ((0, "handout"), (1, "detailed")):
                 name = "report-%s-%s%s.png" % (kind, model, suffix)
-                options = downs == 0 and template == DISPLAY_MODEL and not suffix and wanted("report-options.png")
+                options_name = "report-options%s.png" % suffix
+                options = downs == 0 and template == DISPLAY_MODEL and wanted(options_name)
                 if not wanted(name) and not options:
                     continue
                 session = Session(prefix, work, files=[profile], language=language)
@@ -376,7 +411,7 @@ def shoot_reports(prefix, work, out, wanted):
                     session.keys(key)  # the menu bar's Report is a command of its own
                     session.wait("the Reports dialog", lambda: session.find("list", lambda text: text == label))
                     if options:
-                        grab(out, "report-options.png")
+                        grab(out, options_name)
                     session.keys(*["Down"] * downs, "Return")
                     session.wait("the report window", lambda: session.find("push button", lambda text: text == button))
                     grab(out, name)
@@ -384,30 +419,44 @@ def shoot_reports(prefix, work, out, wanted):
                     session.close()
 
 
+# What the Backups picture waits for per language: the cable pane's text,
+# the read's message, the read profile's title, the Device menu's name and
+# its Backups entry's key, and the dialog's list.
+BACKUPS_TEXTS = {
+    "English": ("USB Cable Connected", "Read Successfully!", "Profile1", ("Device", "b"), "Backups"),
+    "German": ("USB-Kabel angeschlossen", "Erfolgreich gelesen!", "Profil1", ("Gerät", "c"), "Sicherungen"),
+}
+
+
 def shoot_backups(prefix, work, out, wanted):
     """Device > Backups... after a read from the radio simulator (every read
     is kept)."""
-    if not wanted("backups-dialog.png"):
-        return
-    session = Session(prefix, work, cable=True)
-    try:
-        session.wait("the cable pane to read 'USB Cable Connected'",
-                     lambda: session.find("label", lambda text: text == "USB Cable Connected", session.frame))
-        session.keys("ctrl+r")
-        session.wait("the read to succeed", lambda: session.find("label", lambda text: text == "Read Successfully!"),
-                     timeout=30)
-        session.keys("Return")
-        session.wait("the radio's profile window", lambda: session.find("frame", lambda title: "Profile1" in title))
-        # The Device menu opened with the mouse (its place in the menu bar),
-        # then Backups... by its key.
-        subprocess.run(["xdotool", "mousemove", "161", "8", "click", "1"], check=True)
-        time.sleep(0.5)
-        session.keys("b")
-        session.wait("the Backups dialog", lambda: session.find("tree table", lambda name: name == "Backups")
-                     or session.find("tree", lambda name: name == "Backups"))
-        grab(out, "backups-dialog.png")
-    finally:
-        session.close()
+    for language, suffix in LANGUAGES:
+        name = "backups-dialog%s.png" % suffix
+        if not wanted(name):
+            continue
+        connected, done, profile, (menu, key), backups = BACKUPS_TEXTS[language]
+        session = Session(prefix, work, language=language, cable=True)
+        try:
+            session.wait("the cable pane to read '%s'" % connected,
+                         lambda: session.find("label", lambda text: text == connected, session.frame))
+            session.keys("ctrl+r")
+            session.wait("the read to succeed", lambda: session.find("label", lambda text: text == done), timeout=30)
+            session.keys("Return")
+            session.wait("the radio's profile window", lambda: session.find("frame", lambda title: profile in title))
+            # The Device menu opened with the mouse where the menu bar shows it,
+            # then Backups... by its key.
+            device = session.wait("the Device menu", lambda: session.find("menu item", lambda text: text == menu))
+            x, y, width, height = device.queryComponent().getExtents(session.pyatspi.DESKTOP_COORDS)
+            subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"],
+                           check=True)
+            time.sleep(0.5)
+            session.keys(key)
+            session.wait("the Backups dialog", lambda: session.find("tree table", lambda text: text == backups)
+                         or session.find("tree", lambda text: text == backups))
+            grab(out, name)
+        finally:
+            session.close()
 
 
 def shoot_pdf_pages(prefix, work, out, wanted):
@@ -436,6 +485,30 @@ def shoot_pdf_pages(prefix, work, out, wanted):
                 print("took %s" % name)
 
 
+# The forms under a dark desktop palette come from the test that checks them
+# (tests/views/test_form_colours.cpp sets Breeze Dark's colours on the
+# application and keeps a picture of each form when TARN_FORM_PICTURES names a
+# folder), run on this virtual screen.
+DARK_FORMS = (("rf-frequency-dark.png", "RFFrequency"), ("channel-dark.png", "Channel"))
+
+
+def shoot_dark_forms(build_dir, work, out, wanted):
+    wanted_forms = [(name, form) for name, form in DARK_FORMS if wanted(name)]
+    if not wanted_forms:
+        return
+    folder = os.path.join(work, "dark-forms")
+    os.makedirs(folder, exist_ok=True)
+    test = "Forms/FormColours.EveryTextReadsOnItsBackgroundUnderADarkTheme/"
+    subprocess.run([os.path.join(build_dir, "tests", "views_test_form_colours"),
+                    "--gtest_filter=" + ":".join(test + form for _, form in wanted_forms)],
+                   env=dict(os.environ, TARN_FORM_PICTURES=folder, QT_QPA_PLATFORM="xcb"), check=True,
+                   stdout=subprocess.DEVNULL)
+    for name, form in wanted_forms:
+        os.replace(os.path.join(folder, "EveryTextReadsOnItsBackgroundUnderADarkTheme-%s.png" % form),
+                   os.path.join(out, name))
+        print("took %s" % name)
+
+
 def inner(args):
     only = set(args.only or [])
 
@@ -445,6 +518,7 @@ def inner(args):
     for shoot in (shoot_main_windows, shoot_profiles, shoot_new_profile, shoot_read_progress, shoot_forms,
                   shoot_display_forms, shoot_reports, shoot_backups, shoot_pdf_pages):
         shoot(args.prefix, args.work, args.out, wanted)
+    shoot_dark_forms(args.build_dir, args.work, args.out, wanted)
     return 0
 
 

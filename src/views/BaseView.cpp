@@ -1,4 +1,5 @@
 #include "views/BaseView.h"
+#include "views/FieldAccessible.h"
 #include "views/FormColours.h"
 #include "model/ProfileDocument.h"
 #include "model/ProfileQueries.h"
@@ -8,6 +9,7 @@
 #include "settings/XmlDocument.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -15,8 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 
@@ -38,6 +42,48 @@ bool Shown(const QWidget *control)
     return control && !control->isHidden();
 }
 
+// A text as a label or button draws it: "&" marks the mnemonic, "&&" is one "&".
+QString DrawnText(QString text, bool mnemonic)
+{
+    if (!mnemonic)
+        return text;
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+// The width a control needs to show its text on one line: the text in the
+// control's font, and what the control draws around it. 0 for a control
+// without such a text (a field, a wrapping note, an empty caption).
+int WidthForText(const QWidget *control)
+{
+    const QStyle *style = control->style();
+    const int frame = control->width() - control->contentsRect().width();
+    if (const auto *label = qobject_cast<const QLabel *>(control)) {
+        const QString text = DrawnText(label->text(), label->buddy() != nullptr);
+        if (label->wordWrap() || text.trimmed().isEmpty() || label->textFormat() == Qt::RichText)
+            return 0;
+        return label->fontMetrics().horizontalAdvance(text) + 2 * label->margin() + frame;
+    }
+    const auto *button = qobject_cast<const QAbstractButton *>(control);
+    if (!button || button->text().isEmpty())
+        return 0;
+    int around = frame;
+    if (qobject_cast<const QCheckBox *>(button))
+        around += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button)
+                  + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+    else if (qobject_cast<const QRadioButton *>(button))
+        around += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button)
+                  + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+    else
+        around += style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button)
+                  + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    if (!button->icon().isNull())
+        around += button->iconSize().width() + 4;
+    return button->fontMetrics().horizontalAdvance(DrawnText(button->text(), true)) + around;
+}
+
 } // namespace
 
 CBaseView::CBaseView(FormKind kind, CProfileDocument &document, int position, std::span<const LayoutEntry> table,
@@ -52,6 +98,7 @@ CBaseView::CBaseView(FormKind kind, CProfileDocument &document, int position, st
     m_scroll->setWidgetResizable(false);
     m_scroll->setWidget(m_page);
     m_page->setObjectName(QStringLiteral("page"));
+    InstallFormListAccessibility(kIdProperty);
     setPalette(FormPalette(palette()));
     for (QWidget *surface : {static_cast<QWidget *>(this), m_scroll->viewport(), m_page})
         surface->setAutoFillBackground(true);
@@ -128,11 +175,18 @@ void CBaseView::RecordRectangles()
 std::vector<LayoutItem> CBaseView::CurrentItems() const
 {
     std::vector<LayoutItem> items = FormLayout::ItemsOf(m_table);
+    std::vector<FormLayout::TextWidth> widths;
     for (LayoutItem &item : items) {
         item.rect = m_initialRects.value(item.id);
         const QWidget *control = Control(item.id);
         item.hidden = !control || control->isHidden();
+        if (!item.hidden)
+            if (const int needed = WidthForText(control); needed > 0)
+                widths.push_back({item.id, needed});
     }
+    // The texts of the language in use may need more room than the design
+    // gives them (German captions are often longer than the English).
+    FormLayout::MakeRoomForTexts(items, widths);
     return items;
 }
 
@@ -195,8 +249,8 @@ QString CBaseView::AccessibleName(QWidget *control)
     QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
     if (!accessible)
         return {};
-    // A list gives its selected entry as its name on this platform (even one
-    // set on it); a screen reader names it by the label that points at it.
+    // A list is named by the label that points at it: without one, Qt would
+    // name it by its selected entry on this platform.
     if (qobject_cast<QComboBox *>(control)) {
         for (const auto &[label, relation] : accessible->relations(QAccessible::Label)) {
             Q_UNUSED(relation);

@@ -61,8 +61,8 @@ public:
     QStringList ControlsWithoutAccessibleName() const;
     // What a screen reader calls the control: its accessible name (a name
     // set on it, or the caption of the label whose buddy it is, or its own
-    // text); for a list, only the caption of the label pointing at it, since
-    // a list's accessible name is its selected entry on this platform.
+    // text); for a list, only the caption of the label pointing at it (see
+    // FieldAccessible.h), never its selected entry.
     static QString AccessibleName(QWidget *control);
 
     // Hides what the page of the visible-setting document does not offer

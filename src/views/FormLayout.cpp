@@ -1,6 +1,7 @@
 #include "views/FormLayout.h"
 
 #include <algorithm>
+#include <map>
 
 namespace FormLayout {
 
@@ -60,6 +61,38 @@ std::vector<LayoutItem> ItemsOf(std::span<const LayoutEntry> table)
     for (const LayoutEntry &entry : table)
         items.push_back({entry.id, entry.role, entry.column, QRect(), false});
     return items;
+}
+
+void MakeRoomForTexts(std::vector<LayoutItem> &items, std::span<const TextWidth> widths)
+{
+    // The right edges to open and by how much.
+    std::map<int, int> openings;
+    for (const TextWidth &width : widths) {
+        const auto item = std::find_if(items.begin(), items.end(), [&](const LayoutItem &each) {
+            return each.id == width.id && Counts(each);
+        });
+        if (item == items.end() || item->hidden || width.needed <= item->rect.width())
+            continue;
+        int &opening = openings[item->rect.x() + item->rect.width()];
+        opening = std::max(opening, width.needed - item->rect.width());
+    }
+    if (openings.empty())
+        return;
+    // How far a point moves: by every opening at or left of it.
+    auto moved = [&](int x) {
+        int by = 0;
+        for (const auto &[edge, opening] : openings) {
+            if (edge > x)
+                break;
+            by += opening;
+        }
+        return x + by;
+    };
+    for (LayoutItem &item : items) {
+        const int left = moved(item.rect.x());
+        const int right = moved(item.rect.x() + item.rect.width());
+        item.rect = QRect(left, item.rect.y(), right - left, item.rect.height());
+    }
 }
 
 void CollapseHiddenRows(std::vector<LayoutItem> &items)

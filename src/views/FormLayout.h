@@ -48,6 +48,21 @@ inline constexpr int kBottomMargin = 58;
 // The items of a table (end-of-run entries are kept: they mark the runs).
 std::vector<LayoutItem> ItemsOf(std::span<const LayoutEntry> table);
 
+// The width a control's text needs, measured in its font.
+struct TextWidth
+{
+    int id;
+    int needed;
+};
+
+// Gives every shown control whose text needs more than its designed width
+// that width, by opening the form at the control's right edge: whatever
+// starts at or right of that edge moves right by the difference, whatever
+// spans it (a group frame, a heading, a wider field of another row) grows
+// by it. The widest need at an edge decides it, so the controls of a column
+// stay aligned; a form whose texts all fit is left as designed.
+void MakeRoomForTexts(std::vector<LayoutItem> &items, std::span<const TextWidth> widths);
+
 // Moves the items up where hidden rows leave gaps: the title to 15 pixels
 // below the top, every row of a run to where the hidden one before it was,
 // and what follows a run whose last row is hidden up by that row's height

@@ -85,7 +85,8 @@ protected:
         // TARN_FORM_PICTURES=folder keeps a picture of each test's last form.
         if (const QString folder = qEnvironmentVariable("TARN_FORM_PICTURES"); !folder.isEmpty() && window)
             window->grab().save(folder + QLatin1Char('/')
-                                + QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                      .replace(QLatin1Char('/'), QLatin1Char('-'))
                                 + QStringLiteral(".png"));
         EXPECT_TRUE(prompt.texts.isEmpty()) << "not expected: " << qPrintable(prompt.texts.join(QLatin1Char('\n')));
         window.reset();

@@ -90,7 +90,7 @@ void ScopedConfig::InstallMachineLevel(const QString &installPath)
     WriteMachine(QStringLiteral("ShowContextHelp"), 1);
     WriteMachine(QStringLiteral("Language/English/HelpFileName"), QStringLiteral("help/English"));
     WriteMachine(QStringLiteral("Language/German/GUIResource"), QStringLiteral("languages/tarncps_de.qm"));
-    WriteMachine(QStringLiteral("Language/German/HelpFileName"), QStringLiteral("help/English"));
+    WriteMachine(QStringLiteral("Language/German/HelpFileName"), QStringLiteral("help/German"));
 }
 
 ScopedFileSizeLimit::ScopedFileSizeLimit(rlim_t bytes)

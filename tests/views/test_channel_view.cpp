@@ -7,6 +7,7 @@
 #include "support/FormFixture.h"
 #include "views/ChannelView.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -434,4 +435,43 @@ TEST_F(ChannelViewTest, AScreenReaderTellsTheReceiveAndTransmitSidesApart)
     ShowChannel(0);
     EXPECT_EQ(name(1016), FormatText(LoadString(Msg::GroupReceive) + QStringLiteral("/%s"), {LoadString(Msg::GroupTransmit)})
                               + QStringLiteral(": ") + LoadString(Msg::LabelChannelFrequencyMHz));
+}
+
+TEST_F(ChannelViewTest, EveryListIsNamedByItsLabelAndValuedByItsSelectedEntry)
+{
+    Open(kDisplay);
+    ShowChannel(12); // RPT1: both sides in use
+    const QString rx = LoadString(Msg::GroupReceive) + QStringLiteral(": ");
+    const QString tx = LoadString(Msg::GroupTransmit) + QStringLiteral(": ");
+    const struct
+    {
+        int control;
+        QString name;
+    } lists[] = {
+        {1016, rx + LoadString(Msg::LabelChannelFrequencyMHz)}, {1017, tx + LoadString(Msg::LabelChannelFrequencyMHz)},
+        {1018, rx + LoadString(Msg::LabelBandwidthKHz)},        {1020, tx + LoadString(Msg::LabelBandwidthKHz)},
+        {1028, rx + LoadString(Msg::LabelTalkaroundPower)},     {1021, tx + LoadString(Msg::LabelRepeaterPower)},
+        {1019, rx + LoadString(Msg::LabelPlDplCode)},           {1022, tx + LoadString(Msg::LabelPlDplCode)},
+        {1023, LoadString(Msg::LabelScramble)},
+    };
+    for (const auto &list : lists) {
+        auto *combo = Control<QComboBox>(list.control);
+        ASSERT_TRUE(combo);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(combo);
+        ASSERT_TRUE(accessible);
+        EXPECT_EQ(accessible->role(), QAccessible::ComboBox) << list.control;
+        EXPECT_EQ(accessible->text(QAccessible::Name), list.name) << list.control;
+        EXPECT_EQ(accessible->text(QAccessible::Value), combo->currentText()) << list.control;
+        EXPECT_NE(accessible->text(QAccessible::Name), combo->currentText()) << list.control;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(combo), accessible) << "one interface per list";
+    }
+
+    // Another entry chosen: the value follows, the name stays.
+    auto *bandwidth = Control<QComboBox>(1018);
+    ASSERT_GE(bandwidth->count(), 2);
+    const QSignalBlocker quiet(bandwidth);
+    bandwidth->setCurrentIndex(bandwidth->currentIndex() == 0 ? 1 : 0);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(bandwidth);
+    EXPECT_EQ(accessible->text(QAccessible::Name), rx + LoadString(Msg::LabelBandwidthKHz));
+    EXPECT_EQ(accessible->text(QAccessible::Value), bandwidth->currentText());
 }

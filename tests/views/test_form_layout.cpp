@@ -1,6 +1,7 @@
 // The layout arithmetic of the forms on a small synthetic form: closing the
 // gaps of hidden rows, two columns side by side with their frames, centring
-// under the title, the scrolling extent, and the numeric input filter.
+// under the title, the scrolling extent, room for texts longer than the
+// design allows, and the numeric input filter.
 
 #include "views/FormLayout.h"
 
@@ -150,6 +151,74 @@ TEST(FormLayoutTest, TheScrollingExtentCoversTheContentWithItsMargins)
     EXPECT_EQ(box, QRect(QPoint(20, 60), QPoint(319, 319)));
     EXPECT_EQ(FormLayout::ScrollExtent(items), QSize(300 + 30, 320 + 58 - 43));
 }
+
+// ---------------------------------------------------------------------------
+// Room for texts longer than the design allows
+
+struct RoomCase
+{
+    const char *name;
+    std::vector<FormLayout::TextWidth> widths;
+    std::vector<int> hidden;
+    QMap<int, QPair<int, int>> changes; // id -> (how far it moves right, how much it grows); others stay
+};
+
+void PrintTo(const RoomCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class Room : public ::testing::TestWithParam<RoomCase>
+{
+};
+
+TEST_P(Room, OpensTheFormAtTheRightEdgeOfATextThatDoesNotFit)
+{
+    const RoomCase &c = GetParam();
+    std::vector<LayoutItem> items = Form(c.hidden);
+    FormLayout::MakeRoomForTexts(items, c.widths);
+    for (const LayoutItem &item : items) {
+        const QRect design = kDesign.value(item.id);
+        const QPair<int, int> change = c.changes.value(item.id, {0, 0});
+        EXPECT_EQ(item.rect, QRect(design.x() + change.first, design.y(), design.width() + change.second,
+                                   design.height()))
+            << "item " << item.id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Room,
+    ::testing::Values(
+        // Texts that fit (the English captions) leave the form as designed.
+        RoomCase{"all_fit", {{11, 80}, {111, 100}, {211, 120}}, {}, {}},
+        // A left-column label 30 pixels short: its column's rows, frame and
+        // heading widen, the right column moves over, full-width rows that
+        // span the edge widen.
+        RoomCase{"left_column_label",
+                 {{112, 150}},
+                 {},
+                 {{1, {0, 30}}, {12, {0, 30}}, {22, {0, 30}}, {32, {0, 30}}, {100, {0, 30}}, {101, {0, 30}},
+                  {111, {0, 30}}, {112, {0, 30}}, {113, {0, 30}}, {200, {30, 0}}, {201, {30, 0}},
+                  {211, {30, 0}}, {212, {30, 0}}, {213, {30, 0}}, {900, {0, 30}}}},
+        // Labels of one column ending at one edge: the widest need decides,
+        // the fields right of them keep their alignment.
+        RoomCase{"widest_of_a_column",
+                 {{11, 100}, {21, 110}},
+                 {},
+                 {{1, {0, 30}}, {11, {0, 30}}, {21, {0, 30}}, {31, {0, 30}}, {12, {30, 0}}, {22, {30, 0}},
+                  {32, {30, 0}}, {100, {0, 30}}, {101, {0, 30}}, {111, {0, 30}}, {112, {0, 30}}, {113, {0, 30}},
+                  {200, {30, 0}}, {201, {30, 0}}, {211, {30, 0}}, {212, {30, 0}}, {213, {30, 0}}, {900, {0, 30}}}},
+        // Two edges add up for what lies right of both.
+        RoomCase{"two_edges",
+                 {{11, 90}, {211, 130}},
+                 {},
+                 {{1, {0, 20}}, {11, {0, 10}}, {21, {0, 10}}, {31, {0, 10}}, {12, {10, 0}}, {22, {10, 0}},
+                  {32, {10, 0}}, {100, {0, 10}}, {101, {0, 10}}, {111, {0, 10}}, {112, {0, 10}}, {113, {0, 10}},
+                  {200, {10, 10}}, {201, {10, 10}}, {211, {10, 10}}, {212, {10, 10}}, {213, {10, 10}},
+                  {900, {0, 20}}}},
+        // A hidden label needs no room.
+        RoomCase{"hidden_label", {{112, 150}}, {112}, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct FilterCase
 {
