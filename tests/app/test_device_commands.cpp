@@ -805,6 +805,23 @@ namespace {
 const QString kBackingUp = QStringLiteral("Backing up the radio before the write...");
 const QString kVerifying = QStringLiteral("Verifying the write...");
 
+// The text line of each progress dialog as it is shown.
+class ShownText : public QObject
+{
+public:
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *dialog = qobject_cast<CReadWriteDialog *>(watched))
+                if (auto *text = dialog->findChild<QLabel *>(QStringLiteral("transferText")))
+                    texts << text->text();
+        return false;
+    }
+};
+
 } // namespace
 
 TEST_F(DeviceCommandsTest, AWriteIsBackedUpFirstAndVerifiedAfterwardsPhaseByPhase)
@@ -827,11 +844,16 @@ TEST_F(DeviceCommandsTest, AWriteIsBackedUpFirstAndVerifiedAfterwardsPhaseByPhas
     };
     QObject::connect(&frame->Runner(), &CTransferRunner::PhaseStarted, frame.get(), readDialog, Qt::DirectConnection);
     QObject::connect(&frame->Runner(), &CTransferRunner::Finished, frame.get(), readDialog, Qt::DirectConnection);
+    // What it says as it appears (a backup over the virtual cable can be
+    // over before the watch looks again).
+    ShownText shown;
+    qApp->installEventFilter(&shown);
 
     ASSERT_TRUE(RunCommand(Cmd::DeviceWrite));
+    qApp->removeEventFilter(&shown);
     EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(phaseTexts, (QStringList{kBackingUp, LoadString(Msg::ProgressWriting), kVerifying}));
-    EXPECT_EQ(dialogTexts.front(), kBackingUp) << "the dialog opens on what comes first";
+    EXPECT_EQ(shown.texts, QStringList{kBackingUp}) << "the dialog opens on what comes first";
     EXPECT_EQ(dialogTexts.back(), LoadString(Msg::WriteSucceeded));
 
     // The backup holds the radio as it was before the write.
