@@ -43,7 +43,7 @@ QString FieldName(const QString &form, const ShownValue &value)
     if (form == QLatin1String("GeneralSettings"))
         for (const GeneralSettingRow &row : GeneralSettingRows())
             if (row.field == value.field)
-                return LoadString(row.label).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+                return LoadString(row.caption).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
     return value.attribute;
 }
 
