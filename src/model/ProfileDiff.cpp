@@ -79,7 +79,7 @@ void CompareChannels(const CDataItem &first, const CDataItem &second, std::vecto
             const QString after = offeredRight ? ChannelFileText(second, right, field) : kAbsent;
             if (before == after)
                 continue;
-            difference.field = QString::fromUtf16(field.heading);
+            difference.field = ChannelFieldName(field);
             difference.before = before;
             difference.after = after;
             out.push_back(difference);

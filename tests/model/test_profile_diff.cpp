@@ -28,7 +28,7 @@ void PrintTo(const DiffCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class ProfileDiffTest : public ::testing::TestWithParam<DiffCase>
+class ProfileDiffFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -47,6 +47,10 @@ protected:
     CapturingPrompt prompt;
     CProfileDocument first{prompt};
     CProfileDocument second{prompt};
+};
+
+class ProfileDiffTest : public ProfileDiffFixture, public ::testing::WithParamInterface<DiffCase>
+{
 };
 
 TEST_P(ProfileDiffTest, EachEditIsNamedAsTheFormsShowIt)
@@ -89,5 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name;
     });
+
+// In German the channel fields carry their German names.
+TEST_F(ProfileDiffFixture, ChannelFieldsAreNamedInTheProgramsLanguage)
+{
+    ASSERT_EQ(second.SetChannelDisabled(2, true).status, EditStatus::Stored);
+    CAppContext::Instance().SetCurrentLanguage(QStringLiteral("German"));
+    const std::vector<ProfileDifference> differences = CompareProfiles(first.Root(), second.Root());
+    ASSERT_EQ(differences.size(), 1u);
+    EXPECT_EQ(differences[0].field, QStringLiteral("Kanal sperren"));
+    CAppContext::Instance().SetCurrentLanguage(QStringLiteral("English"));
+    EXPECT_EQ(CompareProfiles(first.Root(), second.Root())[0].field, QStringLiteral("Disable Channel"));
+}
 
 } // namespace
