@@ -192,8 +192,10 @@ TEST_F(ChannelCopyPasteTest, CopyAndPasteFollowTheSelectionAndTheClipboard)
     QApplication::processEvents();
     EXPECT_FALSE(Enabled(Cmd::EditPaste)) << "plain text is no copied channel";
 
-    frame->Action(Cmd::EditCopy)->trigger();
+    // Ctrl+C in the tree is Edit > Copy, not the tree's copy of a label.
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
     QApplication::processEvents();
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(QLatin1String(CMainFrame::kChannelsMimeType)));
     EXPECT_TRUE(Enabled(Cmd::EditPaste));
     tree->setCurrentItem(general);
     QApplication::processEvents();
