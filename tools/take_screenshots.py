@@ -37,6 +37,10 @@ Every other picture is taken in English and in German, the German one with
                       the display model's scan list (some channels left out
                       of it) and customised code forms, chosen in the tree
   report-options.png  the Report command's dialog
+  compare-window.png, compare-window-german.png
+                      File > Compare With File... of the display template
+                      against an edited copy (a channel renamed and moved to
+                      another frequency, a general setting changed)
   report-handout-zr4480-display.png, report-detailed-zr4480-display.png,
   report-handout-zr4400-rotary.png, report-detailed-zr4400-rotary.png
                       each report of the display and the rotary template in
@@ -459,6 +463,54 @@ def shoot_backups(prefix, work, out, wanted):
             session.close()
 
 
+# The File menu's key and Compare With File's key, per language.
+COMPARE_KEYS = {"English": ("alt+f", "m"), "German": ("alt+d", "v")}
+COMPARE_TITLES = {"English": "compared with", "German": "verglichen mit"}
+COMPARE_DIALOGS = {"English": r"Compare With File\.\.\.", "German": r"Mit Datei vergleichen\.\.\."}
+
+
+def shoot_compare(prefix, work, out, wanted):
+    """File > Compare With File... of the display template against a copy
+    edited as a dealer would, the compare window's first line chosen."""
+    import make_profile_file
+    names = (("English", "compare-window.png"), ("German", "compare-window-german.png"))
+    if not any(wanted(name) for _, name in names):
+        return
+    template = os.path.join(prefix, "share", "tarncps", "profiletemplate", DISPLAY_MODEL)
+    with open(template, "rb") as f:
+        text = make_profile_file.decode(f.read())
+    start = text.index('name="CH03"')
+    record = text.rindex("<channel ", 0, start)
+    end = text.index("/>", start)
+    edited = text[record:end].replace('name="CH03"', 'name="YARD"').replace('rx_freq_ndx="2"', 'rx_freq_ndx="5"')
+    edited = edited.replace('tx_freq_ndx="2"', 'tx_freq_ndx="5"')
+    text = text[:record] + edited + text[end:]
+    text = text.replace('timeoutTimer="60"', 'timeoutTimer="120"', 1)
+    copy = os.path.join(work, "compare", "Yard Plan.ra9")
+    os.makedirs(os.path.dirname(copy), exist_ok=True)
+    with open(copy, "wb") as f:
+        f.write(make_profile_file.encode(text))
+    for language, name in names:
+        if not wanted(name):
+            continue
+        session = Session(prefix, work, files=[template], language=language)
+        try:
+            session.wait("the profile's title", lambda: session.find("frame", lambda title: DISPLAY_MODEL in title))
+            session.keys(*COMPARE_KEYS[language])
+            dialog = session.wait("the file dialog", lambda: session.x_window("^%s$" % COMPARE_DIALOGS[language]))
+            subprocess.run(["xdotool", "windowfocus", "--sync", dialog], check=True)
+            time.sleep(0.5)  # the file name field takes the focus once the dialog is shown
+            subprocess.run(["xdotool", "type", "--delay", "20", copy], check=True)
+            session.keys("Return")
+            title = COMPARE_TITLES[language]
+            compare = session.wait("the compare window", lambda: session.x_window(title))
+            subprocess.run(["xdotool", "windowfocus", "--sync", compare], check=True)
+            session.keys("Down")  # the first group's first line: its node shown in the profile window
+            grab(out, name)
+        finally:
+            session.close()
+
+
 def shoot_pdf_pages(prefix, work, out, wanted):
     """First pages of the PDF reports as tarncps-cli writes them, rendered
     by pdftoppm, of a display and a rotary template in English and German."""
@@ -516,7 +568,7 @@ def inner(args):
         return not only or name in only
 
     for shoot in (shoot_main_windows, shoot_profiles, shoot_new_profile, shoot_read_progress, shoot_forms,
-                  shoot_display_forms, shoot_reports, shoot_backups, shoot_pdf_pages):
+                  shoot_display_forms, shoot_reports, shoot_backups, shoot_compare, shoot_pdf_pages):
         shoot(args.prefix, args.work, args.out, wanted)
     shoot_dark_forms(args.build_dir, args.work, args.out, wanted)
     return 0

@@ -358,6 +358,14 @@ Die Einstellungen des anderen Funkgeräts in das Funkgerät %2 schreiben?</trans
         <source>Show the program&apos;s version</source>
         <translation>Die Version des Programms anzeigen</translation>
     </message>
+    <message>
+        <source>Show what differs between the active profile and a profile file</source>
+        <translation>Zeigen, worin sich das aktive Profil von einer Profildatei unterscheidet</translation>
+    </message>
+    <message>
+        <source>Read the radio on the cable and show what differs from the active profile</source>
+        <translation>Das Funkgerät am Kabel lesen und zeigen, worin es sich vom aktiven Profil unterscheidet</translation>
+    </message>
 </context>
 <context>
     <name>CProfileDocument</name>
@@ -2916,6 +2924,41 @@ Möchten Sie die Datei stattdessen in %s\ speichern?</translation>
         <source>Channel lists (*.csv);;All files (*)</source>
         <comment>2231</comment>
         <translation>Kanallisten (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Nothing was pasted:</source>
+        <comment>2232</comment>
+        <translation>Es wurde nichts eingefügt:</translation>
+    </message>
+    <message>
+        <source>Co&amp;mpare With File...</source>
+        <comment>2233</comment>
+        <translation>Mit Datei &amp;vergleichen...</translation>
+    </message>
+    <message>
+        <source>Compare With Ra&amp;dio</source>
+        <comment>2234</comment>
+        <translation>Mit Funk&amp;gerät vergleichen</translation>
+    </message>
+    <message>
+        <source>No differences.</source>
+        <comment>2235</comment>
+        <translation>Keine Unterschiede.</translation>
+    </message>
+    <message>
+        <source>%s compared with %s</source>
+        <comment>2236</comment>
+        <translation>%s verglichen mit %s</translation>
+    </message>
+    <message>
+        <source>%d differences</source>
+        <comment>2237</comment>
+        <translation>%d Unterschiede</translation>
+    </message>
+    <message>
+        <source>the radio on the cable</source>
+        <comment>2238</comment>
+        <translation>das Funkgerät am Kabel</translation>
     </message>
 </context>
 </TS>

@@ -40,6 +40,9 @@ enum : int {
     // Channel plans as channel lists: File > Export Channels..., Import Channels...
     FileExportChannels = 32834,
     FileImportChannels = 32835,
+    // File > Compare With File..., Compare With Radio
+    FileCompareFile = 32836,
+    FileCompareRadio = 32837,
 };
 } // namespace Cmd
 

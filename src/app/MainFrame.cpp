@@ -93,6 +93,9 @@ constexpr CommandDescription kDescriptions[] = {
      QT_TRANSLATE_NOOP("CMainFrame", "Keep a backup of the radio's contents before every write")},
     {Cmd::DeviceVerifyAfterWrite, QT_TRANSLATE_NOOP("CMainFrame", "Read back and compare every write")},
     {Cmd::Report, QT_TRANSLATE_NOOP("CMainFrame", "Make a report of the active profile")},
+    {Cmd::FileCompareFile, QT_TRANSLATE_NOOP("CMainFrame", "Show what differs between the active profile and a profile file")},
+    {Cmd::FileCompareRadio,
+     QT_TRANSLATE_NOOP("CMainFrame", "Read the radio on the cable and show what differs from the active profile")},
     {Cmd::WindowCascade, QT_TRANSLATE_NOOP("CMainFrame", "Arrange the profile windows overlapping")},
     {Cmd::WindowTile, QT_TRANSLATE_NOOP("CMainFrame", "Arrange the profile windows side by side")},
     {Cmd::HelpContent, QT_TRANSLATE_NOOP("CMainFrame", "Open the help")},
@@ -179,6 +182,7 @@ CMainFrame::CMainFrame(QWidget *parent, const QString &cableScope)
     CreateMenus();
     CreateSafetyCommands();
     CreateChannelListCommands();
+    CreateCompareCommands();
     for (const CommandDescription &description : kDescriptions)
         Action(description.command)->setStatusTip(tr(description.text));
     CreateWindowSwitching();

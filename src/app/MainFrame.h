@@ -19,7 +19,10 @@
 #include <functional>
 #include <memory>
 
+class CCompareWindow;
+class CDataItem;
 class CDocumentManager;
+class CDocumentWindow;
 class CTarnCPSDoc;
 class QMdiArea;
 class QLabel;
@@ -77,6 +80,13 @@ public:
     static void SetDiagnosticLogDialog(PathChooser chooser);
     // The file dialogs of Export Channels and Import Channels (tests).
     static void SetChannelListDialog(PathChooser chooser);
+    // The file dialog of Compare With File (tests).
+    static void SetCompareDialog(PathChooser chooser);
+    // The window of the last comparison while it is open.
+    CCompareWindow *CompareWindow() const;
+    // The clipboard type of channels copied from the tree (their channel
+    // list, as the plain text beside it holds too).
+    static constexpr const char *kChannelsMimeType = "application/x-tarncps-channels";
 
 signals:
     // The first profile window was shown (the menus with documents are set up).
@@ -96,6 +106,8 @@ public Q_SLOTS:
     void OnSaveDiagnosticLog();
     void OnExportChannels();
     void OnImportChannels();
+    void OnCompareWithFile();
+    void OnCompareWithRadio();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -129,6 +141,16 @@ private:
     void CreateSafetyCommands();
     void CreateChannelListCommands();
     QString ChooseChannelList(bool save, const QString &suggested);
+    // Edit > Copy and Paste on the tree's channels (MainFrameChannels.cpp).
+    static bool ClipboardHasChannels();
+    void CopyChannels();
+    void PasteChannels();
+    // File > Compare With... (MainFrameCompare.cpp).
+    void CreateCompareCommands();
+    // Shows what differs between the window's profile and `other`.
+    void ShowComparison(CDocumentWindow *window, const CDataItem &other, const QString &otherName);
+    // After the read of Compare With Radio.
+    void CompareReadImage();
     // The serial number of the radio on the cable (identified now, with the
     // busy flags set); empty when no radio answers or the cable is not free.
     QString IdentifyRadioSerial();
@@ -186,4 +208,8 @@ private:
     bool m_transferShown = false;    // the progress dialog opened for this command
     bool m_transferAccepted = false; // and was closed with OK
     bool m_shutDown = false;
+    // A read of Compare With Radio: compared with this window's profile.
+    QPointer<CDocumentWindow> m_compareTarget;
+    bool m_compareRead = false;
+    QPointer<CCompareWindow> m_compareWindow;
 };

@@ -1,23 +1,31 @@
 // File > Export Channels... and File > Import Channels...: the active
 // profile's channel plan as a channel list a spreadsheet opens, and back.
+// Edit > Copy and Paste on the tree's channels: the same channel list on the
+// clipboard, pasted through the same import after the channels in use.
 
 #include "app/CommandIds.h"
 #include "app/DocumentManager.h"
 #include "app/DocumentWindow.h"
 #include "app/MainFrame.h"
 #include "app/TarnCPSDoc.h"
+#include "app/ChildFrame.h"
 #include "model/ChannelCsv.h"
 #include "model/ProfileDocument.h"
+#include "model/ProfileQueries.h"
 #include "settings/MessageIds.h"
 #include "settings/StringTable.h"
 #include "settings/UserFiles.h"
 #include "settings/UserPrompt.h"
+#include "views/TarnCPSTreeView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 
 namespace {
 
@@ -25,6 +33,15 @@ CMainFrame::PathChooser &ChannelListChooser()
 {
     static CMainFrame::PathChooser chooser;
     return chooser;
+}
+
+// A refused list's message: what did not happen, then each refusal.
+void TellRefusals(int nothingDone, const std::vector<ChannelListRefusal> &refusals)
+{
+    QStringList lines{LoadString(nothingDone)};
+    for (const ChannelListRefusal &refusal : refusals)
+        lines << RefusalText(refusal);
+    AppPrompt().Tell(lines.join(QLatin1Char('\n')), MB_OK | MB_ICONWARNING);
 }
 
 } // namespace
@@ -90,10 +107,55 @@ void CMainFrame::OnImportChannels()
         return;
     }
     const std::vector<ChannelListRefusal> refusals = ImportChannelList(window->Document().Profile(), text);
-    if (refusals.empty())
+    if (!refusals.empty())
+        TellRefusals(Msg::ChannelListNothingImported, refusals);
+}
+
+bool CMainFrame::ClipboardHasChannels()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasFormat(QLatin1String(kChannelsMimeType));
+}
+
+void CMainFrame::CopyChannels()
+{
+    CDocumentWindow *window = m_documents->ActiveWindow();
+    if (!window || !window->Frame().CommitTreeLabel())
         return;
-    QStringList lines{LoadString(Msg::ChannelListNothingImported)};
-    for (const ChannelListRefusal &refusal : refusals)
-        lines << RefusalText(refusal);
-    AppPrompt().Tell(lines.join(QLatin1Char('\n')), MB_OK | MB_ICONWARNING);
+    const std::vector<int> positions = window->Frame().Tree()->SelectedChannels();
+    if (positions.empty())
+        return;
+    // The plain text is what a spreadsheet or a text editor takes; Paste
+    // takes only the private type, so text copied elsewhere never reaches
+    // an import by accident.
+    const QString text = ChannelListText(window->Document().Profile().Root(), positions);
+    auto *data = new QMimeData;
+    data->setText(text);
+    data->setData(QLatin1String(kChannelsMimeType), text.toUtf8());
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CMainFrame::PasteChannels()
+{
+    CTarnCPSDoc *document = ActiveDocumentWithEntriesCommitted();
+    if (!document)
+        return;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasFormat(QLatin1String(kChannelsMimeType)))
+        return;
+    QString text;
+    if (!ChannelListFromBytes(data->data(QLatin1String(kChannelsMimeType)), text)) {
+        TellRefusals(Msg::ChannelListNothingPasted, {{0, 0, {}, LoadString(Msg::ChannelListNotUtf8)}});
+        return;
+    }
+    CProfileDocument &profile = document->Profile();
+    const int before = ListedChannelCount(profile.Root());
+    const std::vector<ChannelListRefusal> refusals = AppendChannelList(profile, text);
+    if (!refusals.empty()) {
+        TellRefusals(Msg::ChannelListNothingPasted, refusals);
+        return;
+    }
+    // The pasted channels are selected, the form shows the first of them.
+    if (CDocumentWindow *window = m_documents->ActiveWindow())
+        window->Frame().Tree()->SelectChannels(before, ListedChannelCount(profile.Root()) - before);
 }

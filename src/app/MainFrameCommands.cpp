@@ -1,6 +1,6 @@
 // The main window's commands: what they are connected to and when they are
 // enabled. The Edit commands act on the focused text field when there is one
-// and on the navigation tree otherwise.
+// and on the navigation tree otherwise (Copy and Paste on its channels).
 
 #include "app/ChildFrame.h"
 #include "app/CommandIds.h"
@@ -223,6 +223,7 @@ void CMainFrame::UpdateCommandStates()
     Action(Cmd::Report)->setEnabled(document);
     Action(Cmd::FileExportChannels)->setEnabled(document);
     Action(Cmd::FileImportChannels)->setEnabled(document);
+    Action(Cmd::FileCompareFile)->setEnabled(document);
     Action(Cmd::WindowCascade)->setEnabled(document);
     Action(Cmd::WindowTile)->setEnabled(document);
 
@@ -242,13 +243,20 @@ void CMainFrame::UpdateCommandStates()
     else
         Action(Cmd::EditDelete)->setEnabled(treeDelete);
     Action(Cmd::EditCut)->setEnabled(field.widget && !field.readOnly && !field.password && field.hasSelection);
-    Action(Cmd::EditCopy)->setEnabled(field.widget && !field.password && field.hasSelection);
-    Action(Cmd::EditPaste)->setEnabled(field.widget && !field.readOnly && !field.password && ClipboardHasText());
+    // Without a text field, Copy and Paste act on the tree's channels.
+    if (field.widget) {
+        Action(Cmd::EditCopy)->setEnabled(!field.password && field.hasSelection);
+        Action(Cmd::EditPaste)->setEnabled(!field.readOnly && !field.password && ClipboardHasText());
+    } else {
+        Action(Cmd::EditCopy)->setEnabled(tree && !helpFocused && tree->CanCopyChannels());
+        Action(Cmd::EditPaste)->setEnabled(tree && !helpFocused && tree->CanPasteChannels() && ClipboardHasChannels());
+    }
 
     const bool busy = m_cableStatus.IsBusy();
     Action(Cmd::DeviceRead)->setEnabled(m_deviceFlag && !busy);
     Action(Cmd::DeviceReset)->setEnabled(m_deviceFlag && !busy);
     Action(Cmd::DeviceWrite)->setEnabled(document && m_deviceFlag && !busy);
+    Action(Cmd::FileCompareRadio)->setEnabled(document && m_deviceFlag && !busy);
     Action(Cmd::DealerInfo)->setEnabled(true);
 }
 
@@ -262,10 +270,16 @@ void CMainFrame::RouteEditCommand(int command)
         OnTextField(field.widget, [](auto *edit) { edit->cut(); });
         break;
     case Cmd::EditCopy:
-        OnTextField(field.widget, [](auto *edit) { edit->copy(); });
+        if (field.widget)
+            OnTextField(field.widget, [](auto *edit) { edit->copy(); });
+        else if (tree && tree->CanCopyChannels())
+            CopyChannels();
         break;
     case Cmd::EditPaste:
-        OnTextField(field.widget, [](auto *edit) { edit->paste(); });
+        if (field.widget)
+            OnTextField(field.widget, [](auto *edit) { edit->paste(); });
+        else if (tree && tree->CanPasteChannels() && ClipboardHasChannels())
+            PasteChannels();
         break;
     case Cmd::EditDelete:
         if (field.widget && !field.readOnly && field.hasSelection) {

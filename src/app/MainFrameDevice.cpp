@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QStatusBar>
 
+#include <utility>
+
 void CMainFrame::SetUpProcedure()
 {
     m_procedure.SetRegister(&m_register);
@@ -123,8 +125,9 @@ void CMainFrame::OnProcedureFinished(const ProcedureOutcome &outcome)
         AppPrompt().Tell(outcome.message, MB_OK | MB_ICONWARNING);
     if (!outcome.trace.isEmpty())
         qWarning("%s", qPrintable(outcome.trace));
+    const bool compare = std::exchange(m_compareRead, false);
     if (outcome.step == TransferStep::Read && outcome.Ok() && m_transferAccepted)
-        UseReadImage();
+        compare ? CompareReadImage() : UseReadImage();
 }
 
 void CMainFrame::UseReadImage()

@@ -24,6 +24,7 @@ const CommandText kCommandTexts[] = {
     {Cmd::HelpPane, 399},       {Cmd::DeviceRead, 365},    {Cmd::DeviceWrite, 366},    {Cmd::DeviceReset, 367},
     {Cmd::WindowCascade, 370},  {Cmd::WindowTile, 371},    {Cmd::HelpContent, 369},
     {Cmd::FileExportChannels, Msg::MenuExportChannels}, {Cmd::FileImportChannels, Msg::MenuImportChannels},
+    {Cmd::FileCompareFile, Msg::MenuCompareWithFile}, {Cmd::FileCompareRadio, Msg::MenuCompareWithRadio},
 };
 
 // Top-level positions: File, Edit, View, Device, then Report, Window, Help

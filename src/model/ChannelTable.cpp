@@ -1,6 +1,7 @@
 #include "model/ChannelTable.h"
 #include "codeplug/CodeNumbers.h"
 #include "model/FormAttributes.h"
+#include "settings/AppContext.h"
 #include "settings/MessageIds.h"
 
 #include <QRegularExpression>
@@ -111,6 +112,12 @@ QString Simplified(const QString &text)
 std::span<const ChannelField> ChannelFieldTable()
 {
     return kFields;
+}
+
+QString ChannelFieldName(const ChannelField &field)
+{
+    const bool german = CAppContext::Instance().CurrentLanguage() == QLatin1String("German");
+    return QString::fromUtf16(german ? field.germanHeading : field.heading);
 }
 
 const ChannelField &ChannelFieldOf(ChannelColumn column)

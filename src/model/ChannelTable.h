@@ -77,6 +77,10 @@ const ChannelField *ChannelFieldForControl(int control);
 // blanks around it; nullptr for an unknown heading.
 const ChannelField *ChannelFieldForHeading(const QString &heading);
 
+// The field's name as the program shows it: its column heading, the German
+// one while the program speaks German (the form's captions do not tell the
+// receive and transmit sides apart).
+QString ChannelFieldName(const ChannelField &field);
 // Whether the profile's model has the field (its feature on, or none needed).
 bool IsChannelFieldOffered(const CDataItem &root, const ChannelField &field);
 // The stored value of a channel's field as a number (0 when absent) or, for

@@ -39,6 +39,7 @@ struct GeneralSettingRow
     GeneralSetting setting;
     int label;
     int field;
+    int caption; // the label's string id
 };
 const std::array<GeneralSettingRow, 17> &GeneralSettingRows();
 

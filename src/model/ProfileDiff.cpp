@@ -43,7 +43,7 @@ QString FieldName(const QString &form, const ShownValue &value)
     if (form == QLatin1String("GeneralSettings"))
         for (const GeneralSettingRow &row : GeneralSettingRows())
             if (row.field == value.field)
-                return LoadString(row.label).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+                return LoadString(row.caption).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
     return value.attribute;
 }
 
@@ -79,7 +79,7 @@ void CompareChannels(const CDataItem &first, const CDataItem &second, std::vecto
             const QString after = offeredRight ? ChannelFileText(second, right, field) : kAbsent;
             if (before == after)
                 continue;
-            difference.field = QString::fromUtf16(field.heading);
+            difference.field = ChannelFieldName(field);
             difference.before = before;
             difference.after = after;
             out.push_back(difference);

@@ -413,5 +413,12 @@ enum : int {
     MenuExportChannels = 2229,             // "&Export Channels..."
     MenuImportChannels = 2230,             // "&Import Channels..."
     ChannelListFileFilter = 2231,          // "Channel lists (*.csv);;All files (*)"
+    ChannelListNothingPasted = 2232,       // "Nothing was pasted:"
+    MenuCompareWithFile = 2233,            // "Co&mpare With File..."
+    MenuCompareWithRadio = 2234,           // "Compare With Ra&dio"
+    CompareNoDifferences = 2235,           // "No differences."
+    CompareTitle = 2236,                   // "%s compared with %s"
+    CompareCount = 2237,                   // "%d differences"
+    CompareRadioName = 2238,               // "the radio on the cable"
 };
 } // namespace Msg

@@ -471,6 +471,13 @@ const StringEntry kEnglishStrings[] = {
     {2229, u"&Export Channels..."},
     {2230, u"&Import Channels..."},
     {2231, u"Channel lists (*.csv);;All files (*)"},
+    {2232, u"Nothing was pasted:"},
+    {2233, u"Co&mpare With File..."},
+    {2234, u"Compare With Ra&dio"},
+    {2235, u"No differences."},
+    {2236, u"%s compared with %s"},
+    {2237, u"%d differences"},
+    {2238, u"the radio on the cable"},
 };
 
 const std::size_t kEnglishStringCount = std::size(kEnglishStrings);

@@ -62,8 +62,9 @@ bool IsTrue(const CDataItem &item, const QString &attribute)
 }
 
 // Keeps the selection and the current node together: a move to another node
-// is asked first, and a selection of any node but the current one (what a
-// mouse press does after a refused move) is dropped.
+// is asked first, and a selection that leaves the current node out (what a
+// mouse press does after a refused move) is dropped. A selection of several
+// nodes with the current one among them (Ctrl or Shift) stands.
 class CGuardedSelectionModel : public QItemSelectionModel
 {
 public:
@@ -157,7 +158,9 @@ CTarnCPSTreeView::CTarnCPSTreeView(CProfileDocument &document, QWidget *parent)
     setColumnCount(1);
     setHeaderHidden(true);
     setIconSize(QSize(kIconWidth, kIconHeight));
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several channels may be selected (Ctrl and Shift with a click or the
+    // arrow keys) for Copy; the form shows the current node.
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers); // F2 and the Rename command start editing
     setItemDelegate(new CChannelLabelDelegate(this));
 
@@ -185,6 +188,10 @@ CTarnCPSTreeView::CTarnCPSTreeView(CProfileDocument &document, QWidget *parent)
             });
 
     connect(this, &QTreeWidget::currentItemChanged, this, &CTarnCPSTreeView::OnCurrentItemChanged);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (m_built)
+            UpdateCommandState();
+    });
     connect(&m_document, &CProfileDocument::Changed, this, &CTarnCPSTreeView::OnDocumentChanged);
 }
 
@@ -515,17 +522,71 @@ void CTarnCPSTreeView::UpdateCommandState()
             break;
         }
     }
-    SetCommandState(add, remove, rename);
+    const bool copy = !SelectedChannels().empty();
+    const ProfileNode type = currentItem() ? TypeOf(CurrentItemValue()) : ProfileNode::Radio;
+    const bool paste = type == ProfileNode::Channels || type == ProfileNode::Channel;
+    SetCommandState(add, remove, rename, copy, paste);
 }
 
-void CTarnCPSTreeView::SetCommandState(bool add, bool remove, bool rename)
+void CTarnCPSTreeView::SetCommandState(bool add, bool remove, bool rename, bool copy, bool paste)
 {
-    if (add == m_canAdd && remove == m_canDelete && rename == m_canRename)
+    if (add == m_canAdd && remove == m_canDelete && rename == m_canRename && copy == m_canCopy && paste == m_canPaste)
         return;
     m_canAdd = add;
     m_canDelete = remove;
     m_canRename = rename;
+    m_canCopy = copy;
+    m_canPaste = paste;
     emit CommandStateChanged();
+}
+
+bool CTarnCPSTreeView::SelectNode(ProfileNode type, int position)
+{
+    QTreeWidgetItem *node = nullptr;
+    if (type == ProfileNode::Channel)
+        node = ChannelNode(position) ? ChannelNode(position) : m_channelsNode;
+    for (QTreeWidgetItemIterator it(this); !node && *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toUInt() == ItemValue(type))
+            node = *it;
+    if (!node)
+        return false;
+    setCurrentItem(node);
+    return currentItem() == node;
+}
+
+std::vector<int> CTarnCPSTreeView::SelectedChannels() const
+{
+    std::vector<int> positions;
+    for (const QTreeWidgetItem *item : selectedItems()) {
+        const quint32 value = item->data(0, Qt::UserRole).toUInt();
+        if (TypeOf(value) == ProfileNode::Channel)
+            positions.push_back(PositionOf(value));
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
+void CTarnCPSTreeView::SelectChannels(int first, int count)
+{
+    QTreeWidgetItem *current = ChannelNode(first);
+    if (!current)
+        return;
+    setCurrentItem(current);
+    if (currentItem() != current)
+        return; // the shown form kept its refused entry
+    QItemSelection selection;
+    for (int p = first; p < first + count; ++p)
+        if (QTreeWidgetItem *node = ChannelNode(p))
+            selection.select(indexFromItem(node), indexFromItem(node));
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+QItemSelectionModel::SelectionFlags CTarnCPSTreeView::selectionCommand(const QModelIndex &index,
+                                                                      const QEvent *event) const
+{
+    if (!event)
+        return QItemSelectionModel::ClearAndSelect;
+    return QTreeWidget::selectionCommand(index, event);
 }
 
 void CTarnCPSTreeView::focusInEvent(QFocusEvent *event)
@@ -543,13 +604,13 @@ void CTarnCPSTreeView::focusOutEvent(QFocusEvent *event)
         return;
     if (QWidget *next = QApplication::focusWidget(); next && isAncestorOf(next))
         return;
-    SetCommandState(false, false, false);
+    SetCommandState(false, false, false, false, false);
 }
 
 void CTarnCPSTreeView::ClearCommandState()
 {
     if (!hasFocus())
-        SetCommandState(false, false, false);
+        SetCommandState(false, false, false, false, false);
 }
 
 void CTarnCPSTreeView::OnUpdate(QObject *, quint32 hint)

@@ -18,6 +18,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class QLineEdit;
 class CTarnCPSException;
@@ -46,6 +47,18 @@ public:
     bool CanAdd() const { return m_canAdd; }
     bool CanDelete() const { return m_canDelete; }
     bool CanRename() const { return m_canRename; }
+    // Copy: channel nodes are selected. Paste: the Channels node or a
+    // channel is the current node (the tree says nothing of the clipboard).
+    bool CanCopyChannels() const { return m_canCopy; }
+    bool CanPasteChannels() const { return m_canPaste; }
+    // The positions of the selected channel nodes, in channel order.
+    std::vector<int> SelectedChannels() const;
+    // Selects `count` channels from `first` (the form shows the first).
+    void SelectChannels(int first, int count);
+    // Selects a node (a channel by its position; a channel the tree does not
+    // have selects the Channels node) and so shows its form. False when the
+    // node is not there or the shown form kept the selection.
+    bool SelectNode(ProfileNode type, int position = 0);
 
     // Switches Add, Delete and Rename off unless the tree holds the focus
     // (then they are the tree's as it is): a form the user went into says
@@ -91,6 +104,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // A node made current by the program (not by a click or a key) is the
+    // only one selected, whatever keys are held at the time.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
 
 private:
     friend class CChannelLabelDelegate;
@@ -128,7 +145,7 @@ private:
     // told when the selection was a channel (which may now be another one).
     void ReselectCurrent(quint32 before);
     void UpdateCommandState();
-    void SetCommandState(bool add, bool remove, bool rename);
+    void SetCommandState(bool add, bool remove, bool rename, bool copy, bool paste);
     void OnDocumentChanged(const ProfileChange &change);
 
     // Label editing, called by the label delegate.
@@ -152,6 +169,8 @@ private:
     bool m_canAdd = false;
     bool m_canDelete = false;
     bool m_canRename = false;
+    bool m_canCopy = false;
+    bool m_canPaste = false;
     QPointer<QLineEdit> m_editor;
     int m_editedPosition = -1;
     // A command is committing the edited label; an end of the edit that

@@ -9,6 +9,7 @@
 #include "app/DocumentWindow.h"
 #include "app/MainFrame.h"
 #include "app/BackupsDialog.h"
+#include "app/CompareWindow.h"
 #include "app/ReadWriteDialog.h"
 #include "app/TarnCPSDoc.h"
 #include "model/DataItem.h"
@@ -584,6 +585,46 @@ TEST_F(DeviceCommandsTest, AWriteSendsTheOpenProfileIntoTheRadio)
     EXPECT_EQ(quint8(sim.ReadMemory(SimRadioMap::kFrequencyCount, 1).at(0)), 32);
     EXPECT_EQ(Served(SimRequestKind::Reset).size(), 1) << "the radio restarts after the write";
     EXPECT_EQ(frame->Documents().Windows(), QList<CDocumentWindow *>{window});
+    EXPECT_TRUE(DeviceCommandsBack());
+}
+
+// Compare With Radio reads the radio as Read does and lists what differs
+// from the open profile; nothing is opened or changed.
+TEST_F(DeviceCommandsTest, CompareWithRadioListsWhatTheOpenProfileChangedSinceTheWrite)
+{
+    sim.WithRadio([](CSimRadio &radio) { radio.SetModel("ZUD51610"); });
+    sim.WriteMemory(SimRadioMap::kSynthBase, QByteArray::fromHex("0168")); // the template's band
+    CDocumentWindow *window = OpenTemplate(kDisplayTemplate);
+    ASSERT_TRUE(window);
+    CProfileDocument &profile = window->Document().Profile();
+    ASSERT_EQ(profile.RenameChannel(0, QStringLiteral("DEPOT")).status, EditStatus::Stored);
+    ASSERT_TRUE(RunCommand(Cmd::DeviceWrite));
+    ASSERT_TRUE(DeviceCommandsBack());
+    ASSERT_EQ(profile.RenameChannel(0, QStringLiteral("OFFICE")).status, EditStatus::Stored);
+    const QString before = profile.Model().ProfileText();
+    dialogsShown = 0;
+
+    ASSERT_TRUE(RunCommand(Cmd::FileCompareRadio));
+    EXPECT_EQ(dialogsShown, 1) << "the read's progress dialog";
+    EXPECT_TRUE(prompt.events.isEmpty()) << prompt.events.join(QLatin1Char('|')).toStdString();
+    CCompareWindow *compare = frame->CompareWindow();
+    ASSERT_TRUE(compare);
+    EXPECT_EQ(compare->windowTitle(), FormatText(LoadString(Msg::CompareTitle),
+                                                 {window->Document().Title(), LoadString(Msg::CompareRadioName)}));
+    // The radio keeps less than a profile holds (its serial number, no
+    // power per channel, ...): of the names, only the one changed since the
+    // write differs.
+    QTreeWidget *list = compare->List();
+    QStringList shown;
+    for (int g = 0; g < list->topLevelItemCount(); ++g)
+        for (int l = 0; l < list->topLevelItem(g)->childCount(); ++l)
+            shown << list->topLevelItem(g)->child(l)->toolTip(0);
+    EXPECT_EQ(shown.filter(QStringLiteral(" Name: ")), QStringList{QStringLiteral("OFFICE (1) Name: OFFICE → DEPOT")})
+        << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shown.filter(QStringLiteral("Receive Frequency")), QStringList()) << "the band is the template's";
+    EXPECT_EQ(frame->Documents().Windows(), QList<CDocumentWindow *>{window}) << "no profile opened";
+    EXPECT_EQ(profile.Model().ProfileText(), before);
+    compare->close();
     EXPECT_TRUE(DeviceCommandsBack());
 }
 
