@@ -1,4 +1,5 @@
 #include "radio/RadioRegister.h"
+#include "settings/ConfigStore.h"
 #include "settings/PrivateFiles.h"
 
 #include <QCryptographicHash>
@@ -9,6 +10,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimeZone>
+#include <QUrl>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -31,7 +33,7 @@ QString TimeText(const QDateTime &time)
 const char *const kMigrations[] = {
     // 1: the records.
     "CREATE TABLE radio_records ("
-    " id INTEGER PRIMARY KEY,"
+    " id %ID%,"
     " record_key TEXT NOT NULL UNIQUE,"
     " recorded_at TEXT NOT NULL,"
     " serial TEXT NOT NULL,"
@@ -51,6 +53,161 @@ const char *const kMigrations[] = {
     "CREATE INDEX radio_records_time ON radio_records (recorded_at)",
 };
 static_assert(std::size(kMigrations) == CRadioRegister::kSchemaVersion);
+
+// The one word the two databases spell differently: a key the database
+// numbers by itself.
+QString Statement(const char *text, bool server)
+{
+    return QString::fromLatin1(text).replace(QStringLiteral("%ID%"),
+                                             server ? QStringLiteral("BIGSERIAL PRIMARY KEY")
+                                                    : QStringLiteral("INTEGER PRIMARY KEY"));
+}
+
+const QString kColumns = QStringLiteral(
+    "record_key, recorded_at, serial, model, firmware, codeplug_version, operation, profile_name, profile_hash,"
+    " result, message, user_name, machine, backup_path");
+
+// Binds the record's fields in the order of kColumns.
+void BindRecord(QSqlQuery &query, const QString &key, const RegisterRecord &record)
+{
+    const QVariantList values{key,
+                              TimeText(record.time),
+                              record.serial,
+                              record.model,
+                              record.firmware,
+                              record.codeplugVersion,
+                              record.operation,
+                              record.profileName,
+                              record.profileHash,
+                              record.result,
+                              record.message,
+                              record.user,
+                              record.machine,
+                              record.backupPath};
+    // An empty text is stored as one, never as NULL.
+    for (const QVariant &value : values)
+        query.addBindValue(value.typeId() == QMetaType::QString && value.toString().isNull()
+                               ? QVariant(QString::fromLatin1(""))
+                               : value);
+}
+
+// The record of a row selected as "id, <kColumns>"; its key into *key.
+RegisterRecord RecordOf(const QSqlQuery &query, QString *key = nullptr)
+{
+    RegisterRecord record;
+    record.id = query.value(0).toLongLong();
+    if (key)
+        *key = query.value(1).toString();
+    record.time = QDateTime::fromString(query.value(2).toString(), kTimeFormat);
+    record.time.setTimeZone(QTimeZone::utc());
+    record.serial = query.value(3).toString();
+    record.model = query.value(4).toString();
+    record.firmware = query.value(5).toString();
+    record.codeplugVersion = query.value(6).toInt();
+    record.operation = query.value(7).toString();
+    record.profileName = query.value(8).toString();
+    record.profileHash = query.value(9).toString();
+    record.result = query.value(10).toString();
+    record.message = query.value(11).toString();
+    record.user = query.value(12).toString();
+    record.machine = query.value(13).toString();
+    record.backupPath = query.value(14).toString();
+    return record;
+}
+
+// What QPSQL is told of a connection URI as libpq reads it:
+// postgresql://[user[:password]@][host][:port][/database][?key=value&...],
+// where host may also come as ?host=/folder (the server's socket).
+struct ServerSettings
+{
+    QString host;
+    int port = -1;
+    QString database;
+    QString user;
+    QString password;
+    QStringList options;
+};
+
+std::optional<ServerSettings> ParseServer(const QString &uri, QString *error)
+{
+    const auto decoded = [](QStringView text) { return QUrl::fromPercentEncoding(text.toUtf8()); };
+    ServerSettings settings;
+    qsizetype at = -1;
+    for (const QString &scheme : {QStringLiteral("postgresql://"), QStringLiteral("postgres://")})
+        if (uri.startsWith(scheme))
+            at = scheme.size();
+    if (at < 0) {
+        *error = QStringLiteral("the register's server is not a PostgreSQL connection URI "
+                                "(postgresql://user@host/database)");
+        return std::nullopt;
+    }
+    QStringView rest = QStringView(uri).mid(at);
+    const qsizetype question = rest.indexOf(u'?');
+    const QStringView parameters = question < 0 ? QStringView() : rest.mid(question + 1);
+    rest = question < 0 ? rest : rest.left(question);
+    const qsizetype slash = rest.indexOf(u'/');
+    if (slash >= 0)
+        settings.database = decoded(rest.mid(slash + 1));
+    QStringView authority = slash < 0 ? rest : rest.left(slash);
+    if (const qsizetype atSign = authority.lastIndexOf(u'@'); atSign >= 0) {
+        const QStringView userInfo = authority.left(atSign);
+        const qsizetype colon = userInfo.indexOf(u':');
+        settings.user = decoded(colon < 0 ? userInfo : userInfo.left(colon));
+        if (colon >= 0)
+            settings.password = decoded(userInfo.mid(colon + 1));
+        authority = authority.mid(atSign + 1);
+    }
+    // host, host:port, [address]:port
+    const qsizetype bracket = authority.startsWith(u'[') ? authority.indexOf(u']') : -1;
+    const qsizetype colon = authority.indexOf(u':', bracket < 0 ? 0 : bracket);
+    settings.host = decoded(colon < 0 ? authority : authority.left(colon));
+    if (bracket >= 0)
+        settings.host = settings.host.mid(1, settings.host.indexOf(u']') - 1);
+    bool portOk = true;
+    if (colon >= 0)
+        settings.port = authority.mid(colon + 1).toInt(&portOk);
+    for (QStringView pair : parameters.split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(u'=');
+        const QString key = decoded(equals < 0 ? pair : pair.left(equals));
+        const QString value = equals < 0 ? QString() : decoded(pair.mid(equals + 1));
+        if (key == QLatin1String("host"))
+            settings.host = value;
+        else if (key == QLatin1String("port"))
+            settings.port = value.toInt(&portOk);
+        else if (key == QLatin1String("dbname"))
+            settings.database = value;
+        else if (key == QLatin1String("user"))
+            settings.user = value;
+        else if (key == QLatin1String("password"))
+            settings.password = value;
+        else if (!key.isEmpty() && key.front().isLetter())
+            settings.options << QStringLiteral("%1=%2").arg(key, value);
+    }
+    if (!portOk || settings.port == 0 || settings.port > 65535) {
+        *error = QStringLiteral("the register's server names no valid port");
+        return std::nullopt;
+    }
+    // QPSQL hands the options to libpq separated by spaces; a value with a
+    // space, a quote or a semicolon in it cannot pass unharmed.
+    for (const QString &option : std::as_const(settings.options))
+        if (option.contains(QLatin1Char(' ')) || option.contains(QLatin1Char('\'')) || option.contains(QLatin1Char(';'))) {
+            *error = QStringLiteral("the register's server URI has a parameter this program cannot pass on: %1")
+                         .arg(option.section(QLatin1Char('='), 0, 0));
+            return std::nullopt;
+        }
+    return settings;
+}
+
+// The URI as it may be shown: without its password.
+QString Shown(const QString &uri)
+{
+    const qsizetype start = uri.indexOf(QLatin1String("://"));
+    const qsizetype atSign = uri.indexOf(QLatin1Char('@'));
+    const qsizetype colon = start < 0 ? -1 : uri.indexOf(QLatin1Char(':'), start + 3);
+    if (start < 0 || atSign < 0 || colon < 0 || colon > atSign)
+        return uri;
+    return uri.left(colon) + QStringLiteral(":***") + uri.mid(atSign);
+}
 
 QString UserName()
 {
@@ -118,18 +275,34 @@ QByteArray CRadioRegister::Hash(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-CRadioRegister::CRadioRegister(QString path)
+QString CRadioRegister::ConfiguredServer()
+{
+    const QString fromEnvironment = qEnvironmentVariable("TARNCPS_REGISTER").trimmed();
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    for (const ConfigStore::Level level : {ConfigStore::Level::User, ConfigStore::Level::Machine}) {
+        const QString configured = ConfigStore::ReadString(level, QStringLiteral("Register")).trimmed();
+        if (!configured.isEmpty())
+            return configured;
+    }
+    return {};
+}
+
+CRadioRegister::CRadioRegister(QString path, std::optional<QString> server)
     : m_path(path.isEmpty() ? DefaultPath() : std::move(path))
     , m_connection(QStringLiteral("tarncps-register-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_server(server ? server->trimmed() : ConfiguredServer())
+    , m_serverConnection(m_connection + QStringLiteral("-server"))
 {
 }
 
 CRadioRegister::~CRadioRegister()
 {
-    if (QSqlDatabase::contains(m_connection)) {
-        QSqlDatabase::database(m_connection, false).close();
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    for (const QString &connection : {m_connection, m_serverConnection})
+        if (QSqlDatabase::contains(connection)) {
+            QSqlDatabase::database(connection, false).close();
+            QSqlDatabase::removeDatabase(connection);
+        }
 }
 
 bool CRadioRegister::IsOpen() const
@@ -168,59 +341,73 @@ bool CRadioRegister::Open(QString *error)
     // Each record is one short commit; the write-ahead log keeps it short.
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    if (!Migrate(&why)) {
+    if (!Migrate(m_connection, false, &m_version, &why)) {
         why = QStringLiteral("%1: %2").arg(m_path, why);
+        database.close();
+        return false;
+    }
+    // The records waiting for the server: the local file's own, not part of
+    // the schema the server shares.
+    if (!pragma.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS register_outbox (record_key TEXT PRIMARY KEY)"))) {
+        why = QStringLiteral("%1: %2").arg(m_path, Describe(pragma.lastError()));
         database.close();
         return false;
     }
     return true;
 }
 
-bool CRadioRegister::Migrate(QString *error)
+bool CRadioRegister::Migrate(const QString &connection, bool server, int *version, QString *error)
 {
-    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    QSqlDatabase database = QSqlDatabase::database(connection, false);
     QSqlQuery query(database);
     if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS register_schema (version INTEGER NOT NULL)"))) {
         *error = Describe(query.lastError());
         return false;
     }
-    if (!query.exec(QStringLiteral("SELECT version FROM register_schema"))) {
-        *error = Describe(query.lastError());
-        return false;
-    }
-    int version = query.next() ? query.value(0).toInt() : 0;
-    query.finish();
-    if (version > kSchemaVersion) {
-        *error = QStringLiteral("the register was made by a newer version of the program (schema %1; this one "
-                                "knows up to %2). Update the program.")
-                     .arg(version)
-                     .arg(kSchemaVersion);
-        return false;
-    }
-    while (version < kSchemaVersion) {
-        // Each step and its version number commit together or not at all.
+    for (;;) {
+        // Each step and its version number commit together or not at all;
+        // on the server, one bench at a time brings the schema up to date.
         database.transaction();
-        bool ok = true;
-        for (const QString &statement : QString::fromLatin1(kMigrations[version]).split(QLatin1Char(';'))) {
+        bool ok = !server ||
+                  query.exec(QStringLiteral("LOCK TABLE register_schema IN SHARE ROW EXCLUSIVE MODE"));
+        ok = ok && query.exec(QStringLiteral("SELECT version FROM register_schema"));
+        if (!ok) {
+            *error = Describe(query.lastError());
+            database.rollback();
+            return false;
+        }
+        const int current = query.next() ? query.value(0).toInt() : 0;
+        query.finish();
+        if (current > kSchemaVersion) {
+            database.rollback();
+            *error = QStringLiteral("the register was made by a newer version of the program (schema %1; this one "
+                                    "knows up to %2). Update the program.")
+                         .arg(current)
+                         .arg(kSchemaVersion);
+            return false;
+        }
+        if (current == kSchemaVersion) {
+            database.commit();
+            *version = current;
+            return true;
+        }
+        for (const QString &statement : Statement(kMigrations[current], server).split(QLatin1Char(';'))) {
             if (!statement.trimmed().isEmpty() && !query.exec(statement)) {
                 ok = false;
                 break;
             }
         }
         if (ok)
-            ok = query.exec(version == 0 ? QStringLiteral("INSERT INTO register_schema (version) VALUES (1)")
-                                         : QStringLiteral("UPDATE register_schema SET version = %1").arg(version + 1));
+            ok = query.exec(current == 0 ? QStringLiteral("INSERT INTO register_schema (version) VALUES (1)")
+                                         : QStringLiteral("UPDATE register_schema SET version = %1").arg(current + 1));
         if (!ok || !database.commit()) {
             *error = QStringLiteral("the schema could not be brought to version %1: %2")
-                         .arg(version + 1)
+                         .arg(current + 1)
                          .arg(Describe(query.lastError()));
             database.rollback();
             return false;
         }
-        ++version;
     }
-    m_version = version;
-    return true;
 }
 
 bool CRadioRegister::Add(RegisterRecord &record, QString *error)
@@ -235,35 +422,31 @@ bool CRadioRegister::Add(RegisterRecord &record, QString *error)
         record.user = UserName();
     if (record.machine.isEmpty())
         record.machine = QSysInfo::machineHostName();
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral(
-        "INSERT INTO radio_records (record_key, recorded_at, serial, model, firmware, codeplug_version, operation,"
-        " profile_name, profile_hash, result, message, user_name, machine, backup_path)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const QVariantList values{QUuid::createUuid().toString(QUuid::WithoutBraces),
-                              TimeText(record.time),
-                              record.serial,
-                              record.model,
-                              record.firmware,
-                              record.codeplugVersion,
-                              record.operation,
-                              record.profileName,
-                              record.profileHash,
-                              record.result,
-                              record.message,
-                              record.user,
-                              record.machine,
-                              record.backupPath};
-    // An empty text is stored as one, never as NULL.
-    for (const QVariant &value : values)
-        query.addBindValue(value.typeId() == QMetaType::QString && value.toString().isNull()
-                               ? QVariant(QString::fromLatin1(""))
-                               : value);
-    if (!query.exec()) {
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    // With a server, the record and its place in the queue are one commit.
+    const bool queued = !m_server.isEmpty();
+    if (queued)
+        database.transaction();
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral("INSERT INTO radio_records (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(kColumns));
+    BindRecord(query, key, record);
+    bool ok = query.exec();
+    record.id = query.lastInsertId().toLongLong();
+    if (ok && queued) {
+        query.prepare(QStringLiteral("INSERT INTO register_outbox (record_key) VALUES (?)"));
+        query.addBindValue(key);
+        ok = query.exec() && database.commit();
+    }
+    if (!ok) {
         why = QStringLiteral("%1: the record could not be added: %2").arg(m_path, Describe(query.lastError()));
+        if (queued)
+            database.rollback();
         return false;
     }
-    record.id = query.lastInsertId().toLongLong();
+    if (queued && OpenServer(false))
+        Send();
     return true;
 }
 
@@ -297,43 +480,181 @@ std::vector<RegisterRecord> CRadioRegister::List(const RegisterFilter &filter, Q
         conditions << QStringLiteral("result = ?");
         values << filter.result;
     }
-    QString sql = QStringLiteral(
-        "SELECT id, recorded_at, serial, model, firmware, codeplug_version, operation, profile_name, profile_hash,"
-        " result, message, user_name, machine, backup_path FROM radio_records");
+    QString sql = QStringLiteral("SELECT id, %1 FROM radio_records").arg(kColumns);
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY recorded_at DESC, id DESC");
     if (filter.limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(filter.limit);
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        why = QStringLiteral("%1: the records could not be read: %2").arg(m_path, Describe(query.lastError()));
-        return records;
+    // The server's records once what waits here has gone to it; this
+    // bench's own while the server cannot be reached.
+    const auto select = [&](const QString &connection, QString *failure) {
+        records.clear();
+        QSqlQuery query(QSqlDatabase::database(connection, false));
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        if (!query.exec()) {
+            *failure = Describe(query.lastError());
+            return false;
+        }
+        while (query.next())
+            records.push_back(RecordOf(query));
+        return true;
+    };
+    if (!m_server.isEmpty() && OpenServer(false) && Send()) {
+        QString failure;
+        if (select(m_serverConnection, &failure))
+            return records;
+        ServerFailed(QStringLiteral("the records could not be read from the server: %1").arg(failure));
     }
-    while (query.next()) {
-        RegisterRecord record;
-        record.id = query.value(0).toLongLong();
-        record.time = QDateTime::fromString(query.value(1).toString(), kTimeFormat);
-        record.time.setTimeZone(QTimeZone::utc());
-        record.serial = query.value(2).toString();
-        record.model = query.value(3).toString();
-        record.firmware = query.value(4).toString();
-        record.codeplugVersion = query.value(5).toInt();
-        record.operation = query.value(6).toString();
-        record.profileName = query.value(7).toString();
-        record.profileHash = query.value(8).toString();
-        record.result = query.value(9).toString();
-        record.message = query.value(10).toString();
-        record.user = query.value(11).toString();
-        record.machine = query.value(12).toString();
-        record.backupPath = query.value(13).toString();
-        records.push_back(std::move(record));
-    }
+    QString failure;
+    if (!select(m_connection, &failure))
+        why = QStringLiteral("%1: the records could not be read: %2").arg(m_path, failure);
     return records;
+}
+
+bool CRadioRegister::OpenServer(bool retryNow)
+{
+    if (m_server.isEmpty())
+        return false;
+    if (QSqlDatabase::contains(m_serverConnection) && QSqlDatabase::database(m_serverConnection, false).isOpen())
+        return true;
+    if (!retryNow && m_lastFailure.isValid() && !m_lastFailure.hasExpired(m_retryMs))
+        return false;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        ServerFailed(QStringLiteral("Qt's PostgreSQL driver is missing: install the package libqt6sql6-psql."));
+        return false;
+    }
+    QString why;
+    const std::optional<ServerSettings> settings = ParseServer(m_server, &why);
+    if (!settings) {
+        ServerFailed(why);
+        return false;
+    }
+    QSqlDatabase database = QSqlDatabase::contains(m_serverConnection)
+                                ? QSqlDatabase::database(m_serverConnection, false)
+                                : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_serverConnection);
+    database.setHostName(settings->host);
+    database.setPort(settings->port);
+    database.setDatabaseName(settings->database);
+    database.setUserName(settings->user);
+    database.setPassword(settings->password);
+    // A server that does not answer is given up soon: the transfer waits for it.
+    database.setConnectOptions(
+        (settings->options + QStringList{QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutSeconds)})
+            .join(QLatin1Char(';')));
+    if (!database.open()) {
+        ServerFailed(QStringLiteral("the register's server %1 cannot be reached: %2")
+                         .arg(Shown(m_server), Describe(database.lastError())));
+        return false;
+    }
+    // The server's notices ("already exists, skipping") are not for the bench.
+    QSqlQuery(database).exec(QStringLiteral("SET client_min_messages = warning"));
+    if (!Migrate(m_serverConnection, true, &m_serverVersion, &why)) {
+        ServerFailed(QStringLiteral("the register's server %1: %2").arg(Shown(m_server), why));
+        return false;
+    }
+    m_serverProblem.clear();
+    m_lastFailure.invalidate();
+    return true;
+}
+
+void CRadioRegister::ServerFailed(const QString &problem)
+{
+    // Closed, so that the next attempt connects afresh (a server started
+    // again does not know the old connection).
+    if (QSqlDatabase::contains(m_serverConnection))
+        QSqlDatabase::database(m_serverConnection, false).close();
+    m_serverVersion = 0;
+    m_serverProblem = problem;
+    m_lastFailure.start();
+    qWarning("The radio register: %s (the records wait in %s)", qPrintable(problem), qPrintable(m_path));
+}
+
+bool CRadioRegister::Send()
+{
+    QSqlDatabase local = QSqlDatabase::database(m_connection, false);
+    QSqlQuery waiting(local);
+    waiting.setForwardOnly(true);
+    const QString columns = QStringLiteral("r.id, r.") + QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", r."));
+    if (!waiting.exec(QStringLiteral("SELECT %1 FROM radio_records r JOIN register_outbox o ON o.record_key = "
+                                     "r.record_key ORDER BY r.id")
+                          .arg(columns))) {
+        m_serverProblem = QStringLiteral("%1: the waiting records could not be read: %2")
+                              .arg(m_path, Describe(waiting.lastError()));
+        return false;
+    }
+    std::vector<std::pair<QString, RegisterRecord>> records;
+    while (waiting.next()) {
+        QString key;
+        RegisterRecord record = RecordOf(waiting, &key);
+        records.emplace_back(key, std::move(record));
+    }
+    waiting.finish();
+    if (records.empty())
+        return true;
+    QSqlDatabase server = QSqlDatabase::database(m_serverConnection, false);
+    if (!server.transaction()) {
+        ServerFailed(QStringLiteral("the register's server %1 did not take the records: %2")
+                         .arg(Shown(m_server), Describe(server.lastError())));
+        return false;
+    }
+    QSqlQuery insert(server);
+    // A record the server already holds (sent before, its answer lost) is
+    // stored once: the key decides.
+    insert.prepare(QStringLiteral("INSERT INTO radio_records (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+                                  " ON CONFLICT (record_key) DO NOTHING")
+                       .arg(kColumns));
+    for (const auto &[key, record] : records) {
+        BindRecord(insert, key, record);
+        if (!insert.exec()) {
+            const QString failure = Describe(insert.lastError());
+            server.rollback();
+            ServerFailed(QStringLiteral("the register's server %1 did not take the records: %2")
+                             .arg(Shown(m_server), failure));
+            return false;
+        }
+    }
+    if (!server.commit()) {
+        ServerFailed(QStringLiteral("the register's server %1 did not take the records: %2")
+                         .arg(Shown(m_server), Describe(server.lastError())));
+        return false;
+    }
+    // Off the queue only once the server has them.
+    local.transaction();
+    QSqlQuery sent(local);
+    sent.prepare(QStringLiteral("DELETE FROM register_outbox WHERE record_key = ?"));
+    for (const auto &entry : records) {
+        sent.addBindValue(entry.first);
+        sent.exec();
+    }
+    local.commit();
+    return true;
+}
+
+bool CRadioRegister::SendWaiting(QString *error)
+{
+    QString problem;
+    QString &why = error ? *error : problem;
+    if (!Open(&why))
+        return false;
+    if (m_server.isEmpty())
+        return Waiting() == 0;
+    const bool sent = OpenServer(true) && Send();
+    if (!sent)
+        why = m_serverProblem;
+    return sent;
+}
+
+int CRadioRegister::Waiting()
+{
+    if (!Open())
+        return 0;
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    return query.exec(QStringLiteral("SELECT count(*) FROM register_outbox")) && query.next() ? query.value(0).toInt()
+                                                                                                : 0;
 }
 
 QByteArray CRadioRegister::Csv(const std::vector<RegisterRecord> &records)
