@@ -40,6 +40,9 @@ enum : int {
     // Channel plans as channel lists: File > Export Channels..., Import Channels...
     FileExportChannels = 32834,
     FileImportChannels = 32835,
+    // A shop's bench: Device > Program Many Radios..., Radio Register...
+    DeviceProgramMany = 32836,
+    DeviceRadioRegister = 32837,
 };
 } // namespace Cmd
 

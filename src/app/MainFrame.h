@@ -96,6 +96,8 @@ public Q_SLOTS:
     void OnSaveDiagnosticLog();
     void OnExportChannels();
     void OnImportChannels();
+    void OnProgramManyRadios();
+    void OnRadioRegister();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -129,6 +131,8 @@ private:
     void CreateSafetyCommands();
     void CreateChannelListCommands();
     QString ChooseChannelList(bool save, const QString &suggested);
+    // Program Many Radios and the Radio Register (MainFrameBench.cpp).
+    void CreateBenchCommands();
     // The serial number of the radio on the cable (identified now, with the
     // busy flags set); empty when no radio answers or the cable is not free.
     QString IdentifyRadioSerial();

@@ -249,6 +249,7 @@ void CMainFrame::UpdateCommandStates()
     Action(Cmd::DeviceRead)->setEnabled(m_deviceFlag && !busy);
     Action(Cmd::DeviceReset)->setEnabled(m_deviceFlag && !busy);
     Action(Cmd::DeviceWrite)->setEnabled(document && m_deviceFlag && !busy);
+    Action(Cmd::DeviceProgramMany)->setEnabled(document && m_deviceFlag && !busy);
     Action(Cmd::DealerInfo)->setEnabled(true);
 }
 
