@@ -4,10 +4,12 @@
 // columns and how a record is bound to a statement and read from a row.
 // Not for use outside the register.
 
-#include "radio/RadioRegister.h"
-
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QString>
+
+struct RegisterRecord;
 
 namespace RegisterSql {
 
