@@ -809,7 +809,9 @@ TEST_F(ReadWriteDialog, AWriteThatSucceedsEnablesOkAndEndsAccepted)
     image.Set(VirtualCP::kTimeoutTimer, 33);
     CReadWriteDialog dialog(*runner, TransferStep::Write, image);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Write"));
-    EXPECT_EQ(PartsOf(&dialog).text->text(), QStringLiteral("Writing to the radio ..."));
+    // The write keeps a backup, so the dialog opens on reading the radio for it.
+    ASSERT_TRUE(runner->BackupBeforeWrite());
+    EXPECT_EQ(PartsOf(&dialog).text->text(), QStringLiteral("Backing up the radio before the write..."));
 
     const int result = Run(dialog, {OkWhenDone(QStringLiteral("Write"), QStringLiteral("Write Successfully!"))});
     EXPECT_EQ(result, QDialog::Accepted);
