@@ -7,14 +7,17 @@
 # libumockdev-dev put an emulated FTDI chip below libusb for the tests and the
 # benchmark of the USB cable; dpkg-dev, lintian, appstream, man-db and
 # bash-completion make and check the Debian package, its metainfo, manual
-# pages and completion; libqt6sql6-sqlite keeps the radio register).
+# pages and completion; libqt6sql6-sqlite keeps the radio register,
+# libqt6sql6-psql reaches a shop's register on a PostgreSQL server, and
+# postgresql runs one for the tests).
 # Sourced by the set-up and test scripts; installs only what is missing.
 TARN_PACKAGES="build-essential cmake ninja-build pkg-config python3 xvfb xauth fonts-dejavu-core
   qt6-base-dev qt6-declarative-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libgl-dev libx11-dev libxml2-dev libxml2-utils libxslt1-dev libftdi1-dev libgtest-dev libbenchmark-dev
   desktop-file-utils shared-mime-info libglib2.0-bin imagemagick librsvg2-bin
   dbus-daemon at-spi2-core python3-pyatspi xdotool x11-utils poppler-utils xdg-utils
-  umockdev libumockdev-dev dpkg-dev lintian appstream man-db bsdextrautils bash-completion libqt6sql6-sqlite"
+  umockdev libumockdev-dev dpkg-dev lintian appstream man-db bsdextrautils bash-completion libqt6sql6-sqlite
+  libqt6sql6-psql postgresql"
 
 tarn_install_packages() {
     missing=""

@@ -162,6 +162,113 @@
     </message>
 </context>
 <context>
+    <name>CFleetDialog</name>
+    <message>
+        <source>Program Many Radios</source>
+        <translation>Viele Funkgeräte programmieren</translation>
+    </message>
+    <message>
+        <source>Profile written into every radio: %1</source>
+        <translation>In jedes Funkgerät geschriebenes Profil: %1</translation>
+    </message>
+    <message>
+        <source>Write a radio again when it comes back</source>
+        <translation>Ein Funkgerät erneut schreiben, wenn es wiederkommt</translation>
+    </message>
+    <message>
+        <source>&amp;Radios done:</source>
+        <translation>&amp;Fertige Funkgeräte:</translation>
+    </message>
+    <message>
+        <source>Radios done</source>
+        <translation>Fertige Funkgeräte</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;Starten</translation>
+    </message>
+    <message>
+        <source>S&amp;top After This Radio</source>
+        <translation>Nach diesem Funkgerät &amp;anhalten</translation>
+    </message>
+    <message>
+        <source>Press Start, then attach the first radio.</source>
+        <translation>Starten drücken, dann das erste Funkgerät anschließen.</translation>
+    </message>
+    <message>
+        <source>Written</source>
+        <translation>Geschrieben</translation>
+    </message>
+    <message>
+        <source>Refused</source>
+        <translation>Abgelehnt</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Cable busy</source>
+        <translation>Kabel belegt</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Not started</source>
+        <translation>Nicht begonnen</translation>
+    </message>
+    <message>
+        <source>Stopping once this radio is written. Do not remove it.</source>
+        <translation>Anhalten, sobald dieses Funkgerät geschrieben ist. Nicht abnehmen.</translation>
+    </message>
+    <message>
+        <source>The run could not start: the cable is in use. Close the window and try again.</source>
+        <translation>Der Durchlauf konnte nicht beginnen: Das Kabel wird benutzt. Fenster schließen und erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>Attach the next radio.</source>
+        <translation>Nächstes Funkgerät anschließen.</translation>
+    </message>
+    <message>
+        <source>Writing radio %1. Do not remove it.</source>
+        <translation>Funkgerät %1 wird geschrieben. Nicht abnehmen.</translation>
+    </message>
+    <message>
+        <source>Done: remove the radio %1.</source>
+        <translation>Fertig: Funkgerät %1 abnehmen.</translation>
+    </message>
+    <message>
+        <source>Stopped.</source>
+        <translation>Angehalten.</translation>
+    </message>
+    <message>
+        <source>%1 radios written, %2 not.</source>
+        <translation>%1 Funkgeräte geschrieben, %2 nicht.</translation>
+    </message>
+</context>
+<context>
     <name>CHelpView</name>
     <message>
         <source>Help</source>
@@ -366,6 +473,30 @@ Die Einstellungen des anderen Funkgeräts in das Funkgerät %2 schreiben?</trans
         <source>Read the radio on the cable and show what differs from the active profile</source>
         <translation>Das Funkgerät am Kabel lesen und zeigen, worin es sich vom aktiven Profil unterscheidet</translation>
     </message>
+    <message>
+        <source>Write the active profile into one radio after another</source>
+        <translation>Das aktive Profil in ein Funkgerät nach dem anderen schreiben</translation>
+    </message>
+    <message>
+        <source>List every radio read and written; open a record&apos;s backup</source>
+        <translation>Jedes gelesene und geschriebene Funkgerät auflisten; die Sicherung eines Eintrags öffnen</translation>
+    </message>
+    <message>
+        <source>Program &amp;Many Radios...</source>
+        <translation>&amp;Viele Funkgeräte programmieren...</translation>
+    </message>
+    <message>
+        <source>Radio Re&amp;gister...</source>
+        <translation>Funkgeräte&amp;register...</translation>
+    </message>
+    <message>
+        <source>The backup %1 cannot be opened: %2</source>
+        <translation>Die Sicherung %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>it is not a radio image.</source>
+        <translation>Sie ist kein Abbild eines Funkgeräts.</translation>
+    </message>
 </context>
 <context>
     <name>CProfileDocument</name>
@@ -451,6 +582,177 @@ Die Einstellungen des anderen Funkgeräts in das Funkgerät %2 schreiben?</trans
     <message>
         <source>Verifying the write...</source>
         <translation>Das Geschriebene wird geprüft...</translation>
+    </message>
+</context>
+<context>
+    <name>CRegisterDialog</name>
+    <message>
+        <source>Succeeded</source>
+        <translation>Erfolgreich</translation>
+    </message>
+    <message>
+        <source>Refused</source>
+        <translation>Abgelehnt</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Cable busy</source>
+        <translation>Kabel belegt</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>Lesen</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Schreiben</translation>
+    </message>
+    <message>
+        <source>Backup written back</source>
+        <translation>Sicherung zurückgeschrieben</translation>
+    </message>
+    <message>
+        <source>Write of many radios</source>
+        <translation>Schreiben vieler Funkgeräte</translation>
+    </message>
+    <message>
+        <source>Radio Register</source>
+        <translation>Funkgeräteregister</translation>
+    </message>
+    <message>
+        <source>All radios</source>
+        <translation>Alle Funkgeräte</translation>
+    </message>
+    <message>
+        <source>All models</source>
+        <translation>Alle Modelle</translation>
+    </message>
+    <message>
+        <source>&amp;From:</source>
+        <translation>&amp;Von:</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>&amp;To:</source>
+        <translation>&amp;Bis:</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Bis</translation>
+    </message>
+    <message>
+        <source>All results</source>
+        <translation>Alle Ergebnisse</translation>
+    </message>
+    <message>
+        <source>&amp;Serial number:</source>
+        <translation>&amp;Seriennummer:</translation>
+    </message>
+    <message>
+        <source>&amp;Model:</source>
+        <translation>&amp;Modell:</translation>
+    </message>
+    <message>
+        <source>Date:</source>
+        <translation>Datum:</translation>
+    </message>
+    <message>
+        <source>&amp;Result:</source>
+        <translation>&amp;Ergebnis:</translation>
+    </message>
+    <message>
+        <source>Records, newest first</source>
+        <translation>Einträge, neueste zuerst</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>Seriennummer</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Modell</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Vorgang</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Meldung</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Benutzer</translation>
+    </message>
+    <message>
+        <source>Machine</source>
+        <translation>Rechner</translation>
+    </message>
+    <message>
+        <source>&amp;Open Backup</source>
+        <translation>Sicherung ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Export CSV...</source>
+        <translation>Als CSV e&amp;xportieren...</translation>
+    </message>
+    <message>
+        <source>The register cannot be read: %1</source>
+        <translation>Das Register kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The newest %1 records are shown; narrow the filter to see older ones. Export CSV writes every record that passes the filter.</source>
+        <translation>Die neuesten %1 Einträge werden angezeigt; den Filter enger fassen, um ältere zu sehen. Der CSV-Export schreibt jeden Eintrag, der den Filter passiert.</translation>
+    </message>
+    <message>
+        <source>%1 records.</source>
+        <translation>%1 Einträge.</translation>
+    </message>
+    <message>
+        <source>The backup of this record is no longer kept.</source>
+        <translation>Die Sicherung dieses Eintrags wird nicht mehr aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Export the Radio Register</source>
+        <translation>Funkgeräteregister exportieren</translation>
+    </message>
+    <message>
+        <source>CSV Files (*.csv);;All Files (*)</source>
+        <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The register could not be exported as %1: %2</source>
+        <translation>Das Register konnte nicht als %1 exportiert werden: %2</translation>
+    </message>
+    <message>
+        <source>The register&apos;s server cannot be reached: %1 The records wait on this computer and are sent when it answers again.</source>
+        <translation>Der Server des Registers ist nicht erreichbar: %1 Die Einträge warten auf diesem Rechner und werden gesendet, sobald er wieder antwortet.</translation>
     </message>
 </context>
 <context>

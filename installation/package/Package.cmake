@@ -26,7 +26,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's platform plugin for X and the SQLite driver of the radio register are
 # plugins: no binary links them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
+# A shop keeping one register on a PostgreSQL server needs Qt's driver for it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql")
 set(CPACK_STRIP_FILES ON)
 # Installed with the prefix /usr into the package's folder, so that the
 # machine configuration lands in /etc and names /usr/share/tarncps. A

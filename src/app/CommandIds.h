@@ -43,6 +43,9 @@ enum : int {
     // File > Compare With File..., Compare With Radio
     FileCompareFile = 32836,
     FileCompareRadio = 32837,
+    // A shop's bench: Device > Program Many Radios..., Radio Register...
+    DeviceProgramMany = 32838,
+    DeviceRadioRegister = 32839,
 };
 } // namespace Cmd
 

@@ -89,6 +89,10 @@ constexpr CommandDescription kDescriptions[] = {
     {Cmd::DeviceWrite, QT_TRANSLATE_NOOP("CMainFrame", "Write the active profile into the radio on the cable")},
     {Cmd::DeviceReset, QT_TRANSLATE_NOOP("CMainFrame", "Restart the radio on the cable")},
     {Cmd::DeviceBackups, QT_TRANSLATE_NOOP("CMainFrame", "List the radios' backups; open one or write it back")},
+    {Cmd::DeviceProgramMany,
+     QT_TRANSLATE_NOOP("CMainFrame", "Write the active profile into one radio after another")},
+    {Cmd::DeviceRadioRegister,
+     QT_TRANSLATE_NOOP("CMainFrame", "List every radio read and written; open a record's backup")},
     {Cmd::DeviceBackupBeforeWrite,
      QT_TRANSLATE_NOOP("CMainFrame", "Keep a backup of the radio's contents before every write")},
     {Cmd::DeviceVerifyAfterWrite, QT_TRANSLATE_NOOP("CMainFrame", "Read back and compare every write")},
@@ -183,6 +187,7 @@ CMainFrame::CMainFrame(QWidget *parent, const QString &cableScope)
     CreateSafetyCommands();
     CreateChannelListCommands();
     CreateCompareCommands();
+    CreateBenchCommands();
     for (const CommandDescription &description : kDescriptions)
         Action(description.command)->setStatusTip(tr(description.text));
     CreateWindowSwitching();

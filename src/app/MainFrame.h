@@ -108,6 +108,8 @@ public Q_SLOTS:
     void OnImportChannels();
     void OnCompareWithFile();
     void OnCompareWithRadio();
+    void OnProgramManyRadios();
+    void OnRadioRegister();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -151,6 +153,8 @@ private:
     void ShowComparison(CDocumentWindow *window, const CDataItem &other, const QString &otherName);
     // After the read of Compare With Radio.
     void CompareReadImage();
+    // Program Many Radios and the Radio Register (MainFrameBench.cpp).
+    void CreateBenchCommands();
     // The serial number of the radio on the cable (identified now, with the
     // busy flags set); empty when no radio answers or the cable is not free.
     QString IdentifyRadioSerial();

@@ -257,6 +257,7 @@ void CMainFrame::UpdateCommandStates()
     Action(Cmd::DeviceReset)->setEnabled(m_deviceFlag && !busy);
     Action(Cmd::DeviceWrite)->setEnabled(document && m_deviceFlag && !busy);
     Action(Cmd::FileCompareRadio)->setEnabled(document && m_deviceFlag && !busy);
+    Action(Cmd::DeviceProgramMany)->setEnabled(document && m_deviceFlag && !busy);
     Action(Cmd::DealerInfo)->setEnabled(true);
 }
 

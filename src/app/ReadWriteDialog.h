@@ -31,6 +31,10 @@ public:
     // Ignored until the transfer has succeeded.
     void reject() override;
 
+    // "Reading the radio for its backup...", "Writing...", "Verifying...":
+    // the line shown while a phase runs (the fleet window shows it too).
+    static QString PhaseText(TransferPhase phase);
+
 signals:
     // "Transferring..." when the transfer starts, an empty text when it has
     // ended; for the main window's status bar.
@@ -52,7 +56,6 @@ private:
     void Start();
     void OnProgress(int percent);
     void OnPhase(TransferPhase phase);
-    static QString PhaseText(TransferPhase phase);
     void OnFailed(int value, const QString &text);
     void OnRadioWarning(int code, const QString &text);
     void OnFinished(TransferStep step, const TransferOutcome &outcome);

@@ -49,6 +49,10 @@ int Register(const QStringList &arguments)
     const std::vector<RegisterRecord> records = radioRegister.List(filter, &problem);
     if (!problem.isEmpty())
         return Refuse(Escaped(problem));
+    if (!radioRegister.ServerProblem().isEmpty())
+        PrintError(QStringLiteral("The register's server cannot be reached (%1): the records of this computer are "
+                                  "listed; those waiting are sent when it answers again.")
+                       .arg(Escaped(radioRegister.ServerProblem())));
     if (parser.isSet(csv))
         return WriteStandardOutput(CRadioRegister::Csv(records)) ? Success : Failed;
     if (records.empty()) {

@@ -136,7 +136,11 @@ void CFleetRun::OnWritten(const ProcedureOutcome &outcome)
         return;
     }
     SetState(FleetState::RemoveRadio, entry.serial);
-    m_next.start(m_pollMs);
+    // The first look comes at once: where the next radio is on the cable the
+    // moment the last one leaves, a second's wait per radio would add up
+    // over a run. The radio just written answers it, and the looks go on
+    // once a second.
+    m_next.start(0);
 }
 
 void CFleetRun::End()

@@ -1,4 +1,5 @@
 #include "radio/RadioRegister.h"
+#include "radio/RegisterSql.h"
 #include "settings/PrivateFiles.h"
 
 #include <QCryptographicHash>
@@ -21,17 +22,12 @@ namespace {
 // Times are kept as UTC text that sorts as the times do.
 const QString kTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ");
 
-QString TimeText(const QDateTime &time)
-{
-    return time.toUTC().toString(kTimeFormat);
-}
-
 // Each step brings the schema from the version before it to its own; a new
 // column or index is a new step at the end, never a change to an old one.
 const char *const kMigrations[] = {
     // 1: the records.
     "CREATE TABLE radio_records ("
-    " id INTEGER PRIMARY KEY,"
+    " id %ID%,"
     " record_key TEXT NOT NULL UNIQUE,"
     " recorded_at TEXT NOT NULL,"
     " serial TEXT NOT NULL,"
@@ -51,6 +47,15 @@ const char *const kMigrations[] = {
     "CREATE INDEX radio_records_time ON radio_records (recorded_at)",
 };
 static_assert(std::size(kMigrations) == CRadioRegister::kSchemaVersion);
+
+// The one word the two databases spell differently: a key the database
+// numbers by itself.
+QString Statement(const char *text, bool server)
+{
+    return QString::fromLatin1(text).replace(QStringLiteral("%ID%"),
+                                             server ? QStringLiteral("BIGSERIAL PRIMARY KEY")
+                                                    : QStringLiteral("INTEGER PRIMARY KEY"));
+}
 
 QString UserName()
 {
@@ -85,12 +90,78 @@ bool PreparePrivateFile(const QString &path, QString *error)
     return true;
 }
 
+} // namespace
+
+namespace RegisterSql {
+
 QString Describe(const QSqlError &error)
 {
     return error.text().trimmed();
 }
 
-} // namespace
+QString TimeText(const QDateTime &time)
+{
+    return time.toUTC().toString(kTimeFormat);
+}
+
+QString Columns()
+{
+    return QStringLiteral(
+        "record_key, recorded_at, serial, model, firmware, codeplug_version, operation, profile_name, profile_hash,"
+        " result, message, user_name, machine, backup_path");
+}
+
+// Binds the record's fields in the order of Columns().
+void BindRecord(QSqlQuery &query, const QString &key, const RegisterRecord &record)
+{
+    const QVariantList values{key,
+                              TimeText(record.time),
+                              record.serial,
+                              record.model,
+                              record.firmware,
+                              record.codeplugVersion,
+                              record.operation,
+                              record.profileName,
+                              record.profileHash,
+                              record.result,
+                              record.message,
+                              record.user,
+                              record.machine,
+                              record.backupPath};
+    // An empty text is stored as one, never as NULL.
+    for (const QVariant &value : values)
+        query.addBindValue(value.typeId() == QMetaType::QString && value.toString().isNull()
+                               ? QVariant(QString::fromLatin1(""))
+                               : value);
+}
+
+// The record of a row selected as "id, <Columns()>"; its key into *key.
+RegisterRecord RecordOf(const QSqlQuery &query, QString *key)
+{
+    RegisterRecord record;
+    record.id = query.value(0).toLongLong();
+    if (key)
+        *key = query.value(1).toString();
+    record.time = QDateTime::fromString(query.value(2).toString(), kTimeFormat);
+    record.time.setTimeZone(QTimeZone::utc());
+    record.serial = query.value(3).toString();
+    record.model = query.value(4).toString();
+    record.firmware = query.value(5).toString();
+    record.codeplugVersion = query.value(6).toInt();
+    record.operation = query.value(7).toString();
+    record.profileName = query.value(8).toString();
+    record.profileHash = query.value(9).toString();
+    record.result = query.value(10).toString();
+    record.message = query.value(11).toString();
+    record.user = query.value(12).toString();
+    record.machine = query.value(13).toString();
+    record.backupPath = query.value(14).toString();
+    return record;
+}
+
+} // namespace RegisterSql
+
+using namespace RegisterSql;
 
 RegisterRecord RegisterRecord::FromIdentity(const CRadioIdentity &radio, const QByteArray &serial)
 {
@@ -118,18 +189,21 @@ QByteArray CRadioRegister::Hash(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-CRadioRegister::CRadioRegister(QString path)
+CRadioRegister::CRadioRegister(QString path, std::optional<QString> server)
     : m_path(path.isEmpty() ? DefaultPath() : std::move(path))
     , m_connection(QStringLiteral("tarncps-register-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_server(server ? server->trimmed() : ConfiguredServer())
+    , m_serverConnection(m_connection + QStringLiteral("-server"))
 {
 }
 
 CRadioRegister::~CRadioRegister()
 {
-    if (QSqlDatabase::contains(m_connection)) {
-        QSqlDatabase::database(m_connection, false).close();
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    for (const QString &connection : {m_connection, m_serverConnection})
+        if (QSqlDatabase::contains(connection)) {
+            QSqlDatabase::database(connection, false).close();
+            QSqlDatabase::removeDatabase(connection);
+        }
 }
 
 bool CRadioRegister::IsOpen() const
@@ -168,59 +242,73 @@ bool CRadioRegister::Open(QString *error)
     // Each record is one short commit; the write-ahead log keeps it short.
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    if (!Migrate(&why)) {
+    if (!Migrate(m_connection, false, &m_version, &why)) {
         why = QStringLiteral("%1: %2").arg(m_path, why);
+        database.close();
+        return false;
+    }
+    // The records waiting for the server: the local file's own, not part of
+    // the schema the server shares.
+    if (!pragma.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS register_outbox (record_key TEXT PRIMARY KEY)"))) {
+        why = QStringLiteral("%1: %2").arg(m_path, Describe(pragma.lastError()));
         database.close();
         return false;
     }
     return true;
 }
 
-bool CRadioRegister::Migrate(QString *error)
+bool CRadioRegister::Migrate(const QString &connection, bool server, int *version, QString *error)
 {
-    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    QSqlDatabase database = QSqlDatabase::database(connection, false);
     QSqlQuery query(database);
     if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS register_schema (version INTEGER NOT NULL)"))) {
         *error = Describe(query.lastError());
         return false;
     }
-    if (!query.exec(QStringLiteral("SELECT version FROM register_schema"))) {
-        *error = Describe(query.lastError());
-        return false;
-    }
-    int version = query.next() ? query.value(0).toInt() : 0;
-    query.finish();
-    if (version > kSchemaVersion) {
-        *error = QStringLiteral("the register was made by a newer version of the program (schema %1; this one "
-                                "knows up to %2). Update the program.")
-                     .arg(version)
-                     .arg(kSchemaVersion);
-        return false;
-    }
-    while (version < kSchemaVersion) {
-        // Each step and its version number commit together or not at all.
+    for (;;) {
+        // Each step and its version number commit together or not at all;
+        // on the server, one bench at a time brings the schema up to date.
         database.transaction();
-        bool ok = true;
-        for (const QString &statement : QString::fromLatin1(kMigrations[version]).split(QLatin1Char(';'))) {
+        bool ok = !server ||
+                  query.exec(QStringLiteral("LOCK TABLE register_schema IN SHARE ROW EXCLUSIVE MODE"));
+        ok = ok && query.exec(QStringLiteral("SELECT version FROM register_schema"));
+        if (!ok) {
+            *error = Describe(query.lastError());
+            database.rollback();
+            return false;
+        }
+        const int current = query.next() ? query.value(0).toInt() : 0;
+        query.finish();
+        if (current > kSchemaVersion) {
+            database.rollback();
+            *error = QStringLiteral("the register was made by a newer version of the program (schema %1; this one "
+                                    "knows up to %2). Update the program.")
+                         .arg(current)
+                         .arg(kSchemaVersion);
+            return false;
+        }
+        if (current == kSchemaVersion) {
+            database.commit();
+            *version = current;
+            return true;
+        }
+        for (const QString &statement : Statement(kMigrations[current], server).split(QLatin1Char(';'))) {
             if (!statement.trimmed().isEmpty() && !query.exec(statement)) {
                 ok = false;
                 break;
             }
         }
         if (ok)
-            ok = query.exec(version == 0 ? QStringLiteral("INSERT INTO register_schema (version) VALUES (1)")
-                                         : QStringLiteral("UPDATE register_schema SET version = %1").arg(version + 1));
+            ok = query.exec(current == 0 ? QStringLiteral("INSERT INTO register_schema (version) VALUES (1)")
+                                         : QStringLiteral("UPDATE register_schema SET version = %1").arg(current + 1));
         if (!ok || !database.commit()) {
             *error = QStringLiteral("the schema could not be brought to version %1: %2")
-                         .arg(version + 1)
+                         .arg(current + 1)
                          .arg(Describe(query.lastError()));
             database.rollback();
             return false;
         }
-        ++version;
     }
-    m_version = version;
-    return true;
 }
 
 bool CRadioRegister::Add(RegisterRecord &record, QString *error)
@@ -235,35 +323,31 @@ bool CRadioRegister::Add(RegisterRecord &record, QString *error)
         record.user = UserName();
     if (record.machine.isEmpty())
         record.machine = QSysInfo::machineHostName();
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.prepare(QStringLiteral(
-        "INSERT INTO radio_records (record_key, recorded_at, serial, model, firmware, codeplug_version, operation,"
-        " profile_name, profile_hash, result, message, user_name, machine, backup_path)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    const QVariantList values{QUuid::createUuid().toString(QUuid::WithoutBraces),
-                              TimeText(record.time),
-                              record.serial,
-                              record.model,
-                              record.firmware,
-                              record.codeplugVersion,
-                              record.operation,
-                              record.profileName,
-                              record.profileHash,
-                              record.result,
-                              record.message,
-                              record.user,
-                              record.machine,
-                              record.backupPath};
-    // An empty text is stored as one, never as NULL.
-    for (const QVariant &value : values)
-        query.addBindValue(value.typeId() == QMetaType::QString && value.toString().isNull()
-                               ? QVariant(QString::fromLatin1(""))
-                               : value);
-    if (!query.exec()) {
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QSqlDatabase database = QSqlDatabase::database(m_connection, false);
+    // With a server, the record and its place in the queue are one commit.
+    const bool queued = !m_server.isEmpty();
+    if (queued)
+        database.transaction();
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral("INSERT INTO radio_records (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(Columns()));
+    BindRecord(query, key, record);
+    bool ok = query.exec();
+    record.id = query.lastInsertId().toLongLong();
+    if (ok && queued) {
+        query.prepare(QStringLiteral("INSERT INTO register_outbox (record_key) VALUES (?)"));
+        query.addBindValue(key);
+        ok = query.exec() && database.commit();
+    }
+    if (!ok) {
         why = QStringLiteral("%1: the record could not be added: %2").arg(m_path, Describe(query.lastError()));
+        if (queued)
+            database.rollback();
         return false;
     }
-    record.id = query.lastInsertId().toLongLong();
+    if (queued && OpenServer(false))
+        Send();
     return true;
 }
 
@@ -297,42 +381,38 @@ std::vector<RegisterRecord> CRadioRegister::List(const RegisterFilter &filter, Q
         conditions << QStringLiteral("result = ?");
         values << filter.result;
     }
-    QString sql = QStringLiteral(
-        "SELECT id, recorded_at, serial, model, firmware, codeplug_version, operation, profile_name, profile_hash,"
-        " result, message, user_name, machine, backup_path FROM radio_records");
+    QString sql = QStringLiteral("SELECT id, %1 FROM radio_records").arg(Columns());
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY recorded_at DESC, id DESC");
     if (filter.limit > 0)
         sql += QStringLiteral(" LIMIT %1").arg(filter.limit);
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        why = QStringLiteral("%1: the records could not be read: %2").arg(m_path, Describe(query.lastError()));
-        return records;
+    // The server's records once what waits here has gone to it; this
+    // bench's own while the server cannot be reached.
+    const auto select = [&](const QString &connection, QString *failure) {
+        records.clear();
+        QSqlQuery query(QSqlDatabase::database(connection, false));
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        if (!query.exec()) {
+            *failure = Describe(query.lastError());
+            return false;
+        }
+        while (query.next())
+            records.push_back(RecordOf(query));
+        return true;
+    };
+    if (!m_server.isEmpty() && OpenServer(false) && Send()) {
+        QString failure;
+        if (select(m_serverConnection, &failure))
+            return records;
+        ServerFailed(QStringLiteral("the records could not be read from the server: %1").arg(failure));
     }
-    while (query.next()) {
-        RegisterRecord record;
-        record.id = query.value(0).toLongLong();
-        record.time = QDateTime::fromString(query.value(1).toString(), kTimeFormat);
-        record.time.setTimeZone(QTimeZone::utc());
-        record.serial = query.value(2).toString();
-        record.model = query.value(3).toString();
-        record.firmware = query.value(4).toString();
-        record.codeplugVersion = query.value(5).toInt();
-        record.operation = query.value(6).toString();
-        record.profileName = query.value(7).toString();
-        record.profileHash = query.value(8).toString();
-        record.result = query.value(9).toString();
-        record.message = query.value(10).toString();
-        record.user = query.value(11).toString();
-        record.machine = query.value(12).toString();
-        record.backupPath = query.value(13).toString();
-        records.push_back(std::move(record));
-    }
+    QString failure;
+    if (!select(m_connection, &failure))
+        why = QStringLiteral("%1: the records could not be read: %2").arg(m_path, failure);
     return records;
 }
 

@@ -9,6 +9,7 @@
 #include "settings/TextFile.h"
 #include "radio/RadioBackups.h"
 #include "radio/RadioRegister.h"
+#include "support/PostgresServer.h"
 #include "support/SimulatedRadio.h"
 
 #include <QDir>
@@ -843,6 +844,60 @@ TEST_F(TransferCommandsTest, FleetWriteInterruptedFinishesTheRadioBeingWrittenFi
         << result.err.toStdString();
     EXPECT_EQ(FleetWrites(), (QStringList{QStringLiteral("200ABC0001 succeeded"), QStringLiteral("200ABC0002 succeeded")}));
     EXPECT_EQ(sim.RadioOnCable(), QByteArray("200ABC0003")) << "the third radio was never touched";
+}
+
+} // namespace
+
+namespace {
+
+// The register on a PostgreSQL server of the test's own: the transfers go on
+// while the server is stopped (their records wait in the bench's file and
+// `register` lists those, saying why), and once it runs again the next
+// command sends them, once.
+TEST_F(TransferCommandsTest, TransfersWhileTheRegistersServerIsDownAreSentOnceItIsBack)
+{
+    const QString programs = ServerPrograms();
+    if (programs.isEmpty())
+        GTEST_SKIP() << "The PostgreSQL server programs (initdb, pg_ctl under /usr/lib/postgresql/*/bin) are not "
+                        "installed: install the package postgresql to test the register on a server.";
+    PostgresServer server(programs);
+    QString error;
+    ASSERT_TRUE(server.Make(&error) && server.Start(&error)) << error.toStdString();
+    const QByteArray old = qgetenv("TARNCPS_REGISTER");
+    qputenv("TARNCPS_REGISTER", server.Uri().toUtf8());
+    const auto serverSerials = [] {
+        QStringList serials;
+        for (const RegisterRecord &record : CRadioRegister().List({}))
+            serials << record.serial + QLatin1Char(' ') + record.operation;
+        return serials;
+    };
+
+    sim.WriteMemory(SimRadioMap::kHeader, QByteArray("500ABC0001"));
+    ReadProfile(QStringLiteral("before.ra9"));
+    EXPECT_EQ(serverSerials(), QStringList{"500ABC0001 read"});
+
+    ASSERT_TRUE(server.Stop(&error)) << error.toStdString();
+    const QString profile = ReadProfile(QStringLiteral("offline.ra9"));
+    const Result write = Cli({QStringLiteral("write"), profile});
+    EXPECT_EQ(write.status, 0) << "the write goes on without the server: " << write.err.toStdString();
+    const Result listed = Cli({QStringLiteral("register")});
+    EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.err.contains(QStringLiteral("cannot be reached"))) << listed.err.toStdString();
+    EXPECT_EQ(listed.out.count(QLatin1Char('\n')), 3) << "the bench's own records: " << listed.out.toStdString();
+
+    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+    const Result back = Cli({QStringLiteral("register")});
+    EXPECT_EQ(back.status, 0) << back.err.toStdString();
+    EXPECT_FALSE(back.err.contains(QStringLiteral("cannot be reached"))) << back.err.toStdString();
+    EXPECT_EQ(serverSerials(), (QStringList{"500ABC0001 write", "500ABC0001 read", "500ABC0001 read"}));
+    // Listed again: nothing sent twice.
+    EXPECT_EQ(Cli({QStringLiteral("register")}).out, back.out);
+    EXPECT_EQ(serverSerials().size(), 3);
+
+    if (old.isNull())
+        qunsetenv("TARNCPS_REGISTER");
+    else
+        qputenv("TARNCPS_REGISTER", old);
 }
 
 } // namespace
