@@ -105,7 +105,7 @@ CProfileContext::Snapshot CProfileContext::TakeSnapshot(xmlDoc *document) const
 {
     Snapshot snapshot;
     xmlNode *root = document ? xmlDocGetRootElement(document) : nullptr;
-    if (!root)
+    if (!root || m_wholeEdits > 0)
         return snapshot;
     snapshot.m_document = document;
     snapshot.m_copy = XmlDocPtr(xmlCopyDoc(document, 1), XmlDocDeleter());

@@ -60,7 +60,28 @@ public:
         XmlDocPtr m_copy;
         std::vector<std::pair<xmlNode *, xmlNode *>> m_elements; // live element, its copy
     };
+    // Empty while a whole edit is guarded (below): the edit puts the whole
+    // profile back itself when a rule fails.
     Snapshot TakeSnapshot(xmlDoc *document) const;
+    // While one lives, rules take no snapshot of their own: an edit that is
+    // kept whole or not at all (an import, a paste of many values) restores
+    // the profile it started from when any rule fails, so a copy of the
+    // profile before every rule would only cost time.
+    class WholeEditGuard
+    {
+    public:
+        explicit WholeEditGuard(CProfileContext &context)
+            : m_context(context)
+        {
+            ++m_context.m_wholeEdits;
+        }
+        ~WholeEditGuard() { --m_context.m_wholeEdits; }
+        WholeEditGuard(const WholeEditGuard &) = delete;
+        WholeEditGuard &operator=(const WholeEditGuard &) = delete;
+
+    private:
+        CProfileContext &m_context;
+    };
     // Puts every element the snapshot saw back in its place with its old
     // attributes and children, in place. Elements the failed rule created are
     // taken out and kept (detached), since script objects may still hold
@@ -73,6 +94,7 @@ private:
     // Declared first, destroyed last: the documents outlive the script engine
     // and the nodes its objects point at.
     CUserPrompt &m_prompt;
+    int m_wholeEdits = 0;
     std::vector<XmlDocPtr> m_documents;
     XmlDocPtr m_document;
     std::vector<xmlNode *> m_detached;

@@ -1,6 +1,7 @@
 // The profile document's undo and redo: steps around the writes, and the
 // profile put back as a step found it.
 
+#include "model/ProfileContext.h"
 #include "model/ProfileDocument.h"
 #include "model/RadioDataModel.h"
 #include "settings/TarnCPSException.h"
@@ -129,6 +130,9 @@ bool CProfileDocument::AllOrNothing(const QString &name, CUserPrompt &prompt, co
     const bool wasModified = m_modified;
     bool kept = false;
     {
+        // A rule that fails ends the edit, and the profile goes back to
+        // `before` whole.
+        const CProfileContext::WholeEditGuard whole(m_model->Context());
         const Step step(*this, name);
         try {
             kept = edit();

@@ -74,6 +74,8 @@ public:
     // The migration entries of the loaded profile (CPField / CPTag elements).
     const std::vector<xmlNode *> &AddedFields() const { return m_addedFields; }
     CUserPrompt &Prompt() const;
+    // What the model's data items share.
+    CProfileContext &Context() const { return *m_context; }
 
     // Where the RF frequency form keeps its selected row and scroll position.
     int frequencyRow = 0;
