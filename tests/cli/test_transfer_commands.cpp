@@ -67,20 +67,20 @@ protected:
         return process;
     }
 
-    static Result Finish(QProcess *process, const QElapsedTimer &clock)
+    static Result Finish(QProcess *process, const QElapsedTimer &clock, int waitMs = 60000)
     {
-        EXPECT_TRUE(process->waitForFinished(60000));
+        EXPECT_TRUE(process->waitForFinished(waitMs));
         Result result{process->exitCode(), QString::fromUtf8(process->readAllStandardOutput()),
                       QString::fromUtf8(process->readAllStandardError()), clock.elapsed()};
         delete process;
         return result;
     }
 
-    Result Cli(const QStringList &arguments)
+    Result Cli(const QStringList &arguments, int waitMs = 60000)
     {
         QElapsedTimer clock;
         clock.start();
-        return Finish(Start(arguments), clock);
+        return Finish(Start(arguments), clock, waitMs);
     }
 
     QString Path(const QString &name) const { return m_files.filePath(name); }
@@ -782,26 +782,30 @@ QStringList FleetWrites()
     return written;
 }
 
-// Ten radios in a row, the fifth refusing every write: one line each,
+// Forty radios in a row, the twentieth refusing every write: one line each,
 // the run goes on after the failure, every radio lands in the register, and
 // the exit status says that not all succeeded.
-TEST_F(TransferCommandsTest, FleetWriteProgramsTenRadiosInARowAndGoesOnAfterAFailingOne)
+TEST_F(TransferCommandsTest, FleetWriteProgramsFortyRadiosInARowAndGoesOnAfterAFailingOne)
 {
+    constexpr int kRadios = 40;
+    constexpr int kFailing = 20;
     const QString profile = ReadProfile(QStringLiteral("fleet.ra9"));
     SimRadioLine line;
     QStringList expected;
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= kRadios; ++i) {
         line.serials << QStringLiteral("100ABC0%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1();
-        expected << QStringLiteral("100ABC0%1 %2").arg(i, 3, 10, QLatin1Char('0')).arg(i == 5 ? "failed" : "succeeded");
+        expected << QStringLiteral("100ABC0%1 %2").arg(i, 3, 10, QLatin1Char('0')).arg(i == kFailing ? "failed" : "succeeded");
     }
-    line.failing << "100ABC0005";
+    line.failing << QStringLiteral("100ABC0%1").arg(kFailing, 3, 10, QLatin1Char('0')).toLatin1();
     sim.SetRadioLine(line);
 
+    // The radios go at their own pace: about two seconds each.
     const Result fleet = Cli({QStringLiteral("fleet"), QStringLiteral("write"), profile, QStringLiteral("--count"),
-                              QStringLiteral("10")});
+                              QString::number(kRadios)},
+                             270000);
     EXPECT_EQ(fleet.status, 1) << fleet.err.toStdString();
     const QStringList lines = fleet.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 10) << fleet.out.toStdString() << fleet.err.toStdString();
+    ASSERT_EQ(lines.size(), kRadios) << fleet.out.toStdString() << fleet.err.toStdString();
     QStringList told;
     for (const QString &text : lines) {
         const QStringList fields = text.split(QLatin1Char('\t'));
@@ -810,10 +814,10 @@ TEST_F(TransferCommandsTest, FleetWriteProgramsTenRadiosInARowAndGoesOnAfterAFai
         told << fields[1] + QLatin1Char(' ') + fields[4];
     }
     EXPECT_EQ(told, expected);
-    EXPECT_TRUE(lines[4].contains(QStringLiteral("Error: "))) << lines[4].toStdString();
+    EXPECT_TRUE(lines[kFailing - 1].contains(QStringLiteral("Error: "))) << lines[kFailing - 1].toStdString();
     EXPECT_TRUE(fleet.err.contains(QStringLiteral("Attach the next radio")));
     EXPECT_TRUE(fleet.err.contains(QStringLiteral("Done: remove the radio 100ABC0001.")));
-    EXPECT_TRUE(fleet.err.contains(QStringLiteral("9 radios written, 1 failed.")));
+    EXPECT_TRUE(fleet.err.contains(QStringLiteral("39 radios written, 1 failed.")));
     EXPECT_EQ(FleetWrites(), expected);
 }
 
