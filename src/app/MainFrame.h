@@ -137,6 +137,9 @@ private:
     // nothing when there is none or an entry was refused.
     CTarnCPSDoc *ActiveDocumentWithLabelCommitted();
     CTarnCPSDoc *ActiveDocumentWithEntriesCommitted();
+    // The same, when every channel's frequencies are within the radio's
+    // limits (a write would be refused otherwise; the dealer is told).
+    CTarnCPSDoc *ActiveDocumentReadyToWrite();
     void WatchFocus(QWidget *now);
 
     // Backups, the switches around a write, the diagnostic log (MainFrameSafety.cpp).

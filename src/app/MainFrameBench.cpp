@@ -34,13 +34,9 @@ void CMainFrame::OnProgramManyRadios()
 {
     if (!Action(Cmd::DeviceProgramMany)->isEnabled())
         return;
-    CTarnCPSDoc *document = ActiveDocumentWithEntriesCommitted();
+    CTarnCPSDoc *document = ActiveDocumentReadyToWrite();
     if (!document)
         return;
-    if (!document->Profile().AreFrequenciesWithinLimits()) {
-        AppPrompt().Tell(Msg::FrequencyOutOfRange);
-        return;
-    }
     // A look at the cable that finds it with another copy simply looks
     // again a second later.
     m_runner.SetCableIndex(m_cableStatus.CableIndex());

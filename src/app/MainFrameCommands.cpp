@@ -170,6 +170,18 @@ CTarnCPSDoc *CMainFrame::ActiveDocumentWithEntriesCommitted()
     return document && document->Switcher().CommitActiveForm() ? document : nullptr;
 }
 
+CTarnCPSDoc *CMainFrame::ActiveDocumentReadyToWrite()
+{
+    CTarnCPSDoc *document = ActiveDocumentWithEntriesCommitted();
+    if (!document)
+        return nullptr;
+    if (!document->Profile().AreFrequenciesWithinLimits()) {
+        AppPrompt().Tell(Msg::FrequencyOutOfRange);
+        return nullptr;
+    }
+    return document;
+}
+
 void CMainFrame::UpdateRecentFiles()
 {
     for (QAction *action : m_fileMenu->actions())

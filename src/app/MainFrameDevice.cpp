@@ -68,13 +68,8 @@ void CMainFrame::OnWrite()
 {
     if (!Action(Cmd::DeviceWrite)->isEnabled())
         return;
-    CTarnCPSDoc *document = ActiveDocumentWithEntriesCommitted();
-    if (!document)
+    if (!ActiveDocumentReadyToWrite())
         return;
-    if (!document->Profile().AreFrequenciesWithinLimits()) {
-        AppPrompt().Tell(Msg::FrequencyOutOfRange);
-        return;
-    }
     StartOperation(OperationKind::Write);
 }
 
