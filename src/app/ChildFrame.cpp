@@ -50,6 +50,12 @@ CChildFrame::~CChildFrame()
 {
     if (m_document.Switcher().Frame() == this)
         m_document.Switcher().SetFrame(nullptr);
+    // The panes are deleted after this frame has stopped being one, and a
+    // form going away still tells the tree, which tells its frame: nothing
+    // they signal may reach this frame from here on.
+    for (QObject *pane : std::initializer_list<QObject *>{m_tree, m_form, m_help, m_inner})
+        if (pane)
+            pane->disconnect(this);
 }
 
 void CChildFrame::BuildRightPane()
