@@ -79,8 +79,6 @@ void CReadWriteDialog::Start()
             connect(&m_runner, &CTransferRunner::PhaseStarted, this, &CReadWriteDialog::OnPhase),
         };
         m_runner.SetBusy(true);
-        if (m_mode == TransferStep::Write && m_runner.BackupBeforeWrite())
-            OnPhase(TransferPhase::Backup);
         started = m_mode == TransferStep::Read ? m_runner.StartRead(m_image) : m_runner.StartWrite(m_image);
         if (!started)
             m_runner.SetBusy(false);

@@ -82,6 +82,9 @@ bool CheckOutput(const QString &output, const QStringList &inputs);
 // A profile file opened into the document as the program opens one (the
 // compatibility check, then the load); false after the message and trace.
 bool OpenProfile(CProfileDocument &document, const QString &path);
+// The same for a profile to be written into radios: false too, after the
+// message, when a channel's frequency is outside the radio's limits.
+bool OpenProfileToWrite(CProfileDocument &document, const QString &path);
 // The radio on the cable read into the document as read reads it (the
 // identify and read checks, a backup kept); false after the reason.
 bool ReadRadioProfile(CProfileDocument &document);

@@ -193,4 +193,14 @@ bool OpenProfile(CProfileDocument &document, const QString &path)
     return false;
 }
 
+bool OpenProfileToWrite(CProfileDocument &document, const QString &path)
+{
+    if (!OpenProfile(document, path))
+        return false;
+    if (document.AreFrequenciesWithinLimits())
+        return true;
+    PrintError(LoadString(Msg::FrequencyOutOfRange));
+    return false;
+}
+
 } // namespace Cli

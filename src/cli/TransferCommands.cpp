@@ -429,10 +429,8 @@ int RunWrite(const QStringList &arguments)
         return Failed;
     CCliPrompt prompt(PasswordOption(parser, password), parser.isSet(yes));
     CProfileDocument document(prompt);
-    if (!OpenProfile(document, path))
+    if (!OpenProfileToWrite(document, path))
         return Failed;
-    if (!document.AreFrequenciesWithinLimits())
-        return Refuse(LoadString(Msg::FrequencyOutOfRange));
 
     const std::unique_ptr<CRadioRun> run = MakeRun(parser, common);
     if (!run)
@@ -501,10 +499,8 @@ int RunFleet(const QStringList &arguments)
         return Failed;
     CFleetPrompt prompt(PasswordOption(parser, password), parser.isSet(yes));
     CProfileDocument document(prompt);
-    if (!OpenProfile(document, path))
+    if (!OpenProfileToWrite(document, path))
         return Failed;
-    if (!document.AreFrequenciesWithinLimits())
-        return Refuse(LoadString(Msg::FrequencyOutOfRange));
     const std::unique_ptr<CRadioRun> run = MakeRun(parser, common);
     if (!run)
         return Failed;
